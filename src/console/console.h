@@ -1,0 +1,77 @@
+// The console and DOS services every other part uses: text and number
+// output with the line-fit rule, the three asking forms, the bell, the
+// screen, speaker tones, the command interpreter, the time of day, the
+// command tail and software interrupts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dos/clock.h"
+#include "dos/command_interpreter.h"
+#include "dos/interrupts.h"
+#include "dos/keyboard.h"
+#include "dos/speaker.h"
+#include "dos/video.h"
+
+namespace pelatone::console {
+
+/// The host stand-ins the console works on.
+struct Devices {
+  dos::Video& video;
+  dos::Keyboard& keyboard;
+  dos::Speaker& speaker;
+  dos::CommandInterpreter& interpreter;
+  dos::Interrupts& interrupts;
+  dos::Clock& clock;
+  std::string commandTail;  // as the program segment holds it
+};
+
+class Console {
+ public:
+  explicit Console(Devices devices) : d_(std::move(devices)) {}
+
+  // Output (console_output.cc).
+  void writeText(std::string_view text);
+  void writeLine(std::string_view text = {});
+  void writeNumber(int value, bool lineEnd);
+  void writeNumber(float value, bool lineEnd);
+
+  // Asking (console_asking.cc). End of input ends the program (status 130);
+  // Ctrl+C writes "*Break*" and ends it the same way.
+  std::string askLine(std::string_view prompt);
+  std::string askQuestion(std::string_view prompt);
+  float askNumber(std::string_view prompt);
+
+  // Sounds and screen (console_screen.cc).
+  void beep();
+  void clearScreen();
+  void playTone(int frequency, float duration);
+  void stopTones();
+  int cursorRow() const;
+  int cursorColumn() const;
+  int attributeAt(int row, int column);
+  void setColours(int foreground, int background);
+  /// The attribute byte of later output.
+  int outputAttribute() const { return attribute_; }
+
+  // DOS (console_dos.cc).
+  /// Raises 5 for a command over 124 characters or an interpreter that cannot
+  /// be started, 7 when there is no memory to start it.
+  dos::CommandOutcome runCommand(std::string_view command);
+  /// "hh:mm:ss", seconds rounded from the hundredths; the hour may read 24.
+  std::string timeOfDay();
+  /// Leading blanks dropped, a to z upper-cased, the rest as it stands.
+  std::string commandTail() const;
+  /// A number outside 0 to 255 becomes -1 and nothing is raised.
+  void callInterrupt(int& number, const dos::RegisterRecord& in,
+                     dos::RegisterRecord& out, dos::DataSegment& data);
+
+  Devices& devices() { return d_; }
+
+ private:
+  Devices d_;
+  int attribute_ = 0x07;
+};
+
+}  // namespace pelatone::console

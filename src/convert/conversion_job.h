@@ -1,0 +1,17 @@
+// The job of a run: what to convert, to what, and the speed and size for
+// data without a header (0 when not given).
+#pragma once
+
+#include <string>
+
+namespace pelatone {
+
+struct ConversionJob {
+  std::string inputPattern;
+  std::string outputPattern;
+  std::string targetFormat;
+  float speed = 0;
+  float size = 0;
+};
+
+}  // namespace pelatone

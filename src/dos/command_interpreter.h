@@ -1,0 +1,43 @@
+// The command interpreter. COMMAND.COM is built in and never a host shell:
+// it knows COPY, DIR and the one redirection ">nul", and takes a command
+// apart at blanks only, so no character of a file name is ever syntax. When
+// COMSPEC names another host program, that program is started directly
+// (no shell) with the arguments "/C" and the command text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dos/dos_files.h"
+#include "dos/video.h"
+
+namespace pelatone::dos {
+
+struct CommandOutcome {
+  enum class Start { started, noMemory, failed };
+  Start start = Start::started;
+  /// True when the built-in interpreter ran the command, so that the
+  /// outcome below is known.
+  bool outcomeKnown = false;
+  /// For a known outcome: 0 when the command did its work, else the error
+  /// code of the cause (for COPY: 76 target directory missing, 64 a name
+  /// DOS refuses, 70 access refused or write-protected, 61 disk full,
+  /// 75 anything else, 53 the source is missing).
+  int failureCode = 0;
+};
+
+class CommandInterpreter {
+ public:
+  /// comspec: the value of COMSPEC, or empty when it is unset.
+  CommandInterpreter(DosFiles& files, Video& video, std::string comspec);
+
+  /// Runs one command text (without "/C") and waits until it ends.
+  CommandOutcome run(std::string_view command);
+
+ private:
+  DosFiles& files_;
+  Video& video_;
+  std::string comspec_;
+};
+
+}  // namespace pelatone::dos

@@ -1,0 +1,83 @@
+// The DOS file system on the host: drive C: is the host file system, its
+// current directory the process's working directory. Names follow the DOS
+// rules (8.3, upper case, backslash or slash between directories) and are
+// matched against host entries without regard to case.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "dos/dos_error.h"
+#include "dos/host_calls.h"
+
+namespace pelatone::dos {
+
+/// Why a name cannot be used as a DOS file name.
+enum class NameProblem {
+  none,
+  empty,
+  deviceName,    // KYBD:, SCRN:, CONS:, COM1:, COM2:, LPT1:, LPT2:, LPT3:, PIPE:
+  unknownDrive,  // a drive letter other than C:
+  badName,       // a character DOS refuses, a wildcard in the file's own name,
+                 // two dots in a component, a dot behind more than 8 characters
+};
+
+/// A DOS name resolved onto the host.
+struct ResolvedName {
+  NameProblem problem = NameProblem::none;
+  /// The full DOS path in upper case, for example C:\SOUNDS\BELL.WAV.
+  std::string dosPath;
+  /// The host path: every existing component matched without regard to case;
+  /// a last component that does not exist yet is its upper-case DOS name.
+  std::string hostPath;
+  /// The host path of the directory that holds the file.
+  std::string hostDirectory;
+  /// False when a directory of the path does not exist on the host.
+  bool directoryExists = false;
+  /// True when the file itself exists (as a regular file or a link to one).
+  bool fileExists = false;
+};
+
+enum class Access { readWrite, writeOnly, readOnly };
+
+template <typename T>
+struct DosResult {
+  T value{};
+  DosError error = DosError::none;
+  bool ok() const { return error == DosError::none; }
+};
+
+class DosFiles {
+ public:
+  explicit DosFiles(HostCalls& host) : host_(host) {}
+
+  /// Completes, checks and resolves a DOS name (no host call changes anything).
+  ResolvedName resolve(std::string_view name) const;
+
+  /// INT 21h 3Dh: opens an existing file; gives a handle.
+  DosResult<int> open(const ResolvedName& name, Access access);
+  /// INT 21h 3Ch: creates (or truncates) the file with normal attributes.
+  DosResult<int> create(const ResolvedName& name);
+  /// INT 21h 3Eh.
+  DosError close(int handle);
+  /// INT 21h 42h, AL=0: position from the start of the file.
+  DosError seek(int handle, std::uint32_t offset);
+  /// INT 21h 3Fh: reads at the position; gives the number of bytes moved.
+  DosResult<std::size_t> read(int handle, std::span<std::uint8_t> bytes);
+  /// INT 21h 40h: writes at the position; gives the number of bytes moved,
+  /// fewer than asked when the disk is full.
+  DosResult<std::size_t> write(int handle, std::span<const std::uint8_t> bytes);
+  /// INT 21h 59h: the reason for the last failure.
+  DosError extendedError() const { return lastError_; }
+
+  HostCalls& host() { return host_; }
+
+ private:
+  HostCalls& host_;
+  DosError lastError_ = DosError::none;
+};
+
+}  // namespace pelatone::dos

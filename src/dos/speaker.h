@@ -1,0 +1,51 @@
+// The tone player: a background thread that plays a queue of tones, each a
+// number of steps of 1/32 clock tick (about 1.7 ms), back to back. The host
+// has no PC speaker, so tones are silent; their timing holds.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace pelatone::dos {
+
+class Speaker {
+ public:
+  /// One step: 1/32 of a clock tick of 1/18.2 s.
+  static constexpr double stepSeconds = 1.0 / (18.2 * 32.0);
+
+  Speaker();
+  Speaker(const Speaker&) = delete;
+  Speaker& operator=(const Speaker&) = delete;
+  ~Speaker();
+
+  /// Adds a tone to the queue and starts the player when it is idle.
+  void queue(int frequency, int steps);
+  /// Tones waiting behind the one that plays.
+  int waiting() const;
+  /// Steps left of the tone that plays (0 when idle).
+  int stepsLeft() const;
+  bool idle() const;
+  /// Stops the tone that plays and empties the queue.
+  void stop();
+  /// Blocks until the queue has played out.
+  void waitIdle() const;
+
+ private:
+  void play();
+
+  struct Tone {
+    int frequency;
+    int steps;
+  };
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::deque<Tone> queue_;
+  int stepsLeft_ = 0;
+  bool playing_ = false;
+  bool quit_ = false;
+  std::thread thread_;
+};
+
+}  // namespace pelatone::dos

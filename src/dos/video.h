@@ -1,0 +1,72 @@
+// The text screen: an 80-column, 25-row model of characters, attributes and
+// the cursor, standing in for the video adapter, rendered to standard output.
+// On a terminal: the text, CR LF line ends, colours as ANSI SGR sequences
+// (attribute 07h is the terminal's own colours). On a file or pipe: plain
+// bytes, CR LF line ends, no escape sequences.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace pelatone::dos {
+
+class Video {
+ public:
+  static constexpr int columns = 80;
+  static constexpr int rows = 25;
+
+  Video(int outputFd, bool terminal);
+  Video(const Video&) = delete;
+  Video& operator=(const Video&) = delete;
+  ~Video();
+
+  /// Writes one character at the cursor with the attribute and moves the
+  /// cursor on; after the last column the next character goes to column 1
+  /// of the next line (scrolling on the bottom line).
+  void putCharacter(std::uint8_t c, std::uint8_t attribute);
+  /// Column 1 of the next line, scrolling on the bottom line. Written as CR LF.
+  void lineEnd();
+  /// The bell, 07h, to standard output.
+  void bell();
+  /// Blanks in the attribute, cursor to row 1, column 1. On a terminal the
+  /// terminal is cleared too; elsewhere an open line is ended.
+  void clear(std::uint8_t attribute);
+
+  /// Where the next character will appear: a cursor waiting beyond the right
+  /// edge reports column 1 of the next line.
+  int cursorRow() const;
+  int cursorColumn() const;
+  /// Puts the cursor (for a command that wrote to the screen directly).
+  void setCursor(int row, int column);
+
+  std::uint8_t characterAt(int row, int column) const;
+  std::uint8_t attributeAt(int row, int column) const;
+  /// For tests and for screen modes the host cannot query.
+  void setCell(int row, int column, std::uint8_t c, std::uint8_t attribute);
+
+  bool isTerminal() const { return terminal_; }
+  int outputFd() const { return fd_; }
+  /// Sends buffered output to the host.
+  void flush();
+  /// Back to the terminal's own colours (before the program ends).
+  void restoreColours();
+
+ private:
+  struct Cell {
+    std::uint8_t character = ' ';
+    std::uint8_t attribute = 0x07;
+  };
+  void scrollUp();
+  void emit(std::string_view bytes);
+
+  int fd_;
+  bool terminal_;
+  std::array<std::array<Cell, columns>, rows> cells_{};
+  int row_ = 1;            // 1-based
+  int column_ = 1;         // 1-based; columns + 1 while a wrap is pending
+  int renderedAttribute_ = 0x07;
+  std::string pending_;    // output not yet written to the host
+};
+
+}  // namespace pelatone::dos

@@ -1,0 +1,63 @@
+// The file of fixed 8-byte records through which every header byte is read
+// and written. One record buffer belongs to the open file; field views are
+// windows over it. The buffer is never cleared: a write sends all 8 bytes,
+// so bytes no store has touched go out as the last read left them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/dos_files.h"
+
+namespace pelatone {
+
+/// A window into the record buffer: offset and width, offset + width <= 8.
+struct FieldView {
+  int offset = 0;
+  int width = 0;
+};
+
+class RecordFile {
+ public:
+  static constexpr int recordLength = 8;
+  static constexpr std::int32_t lastRecord = 536870912;
+
+  explicit RecordFile(dos::DosFiles& files) : files_(files) {}
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();
+
+  /// Opens (creating when missing) the named file. Raises 7, 52, 55, 64, 67,
+  /// 68, 70, 75, 76 and the disk errors.
+  void open(std::string_view path);
+  /// One view per width, laid out from offset 0. Raises 5, 50, 54.
+  std::vector<FieldView> layOutFields(std::initializer_list<int> widths);
+  /// Left-justified, blank-filled to the view's width, cut when longer.
+  void storeField(const FieldView& view, std::string_view text);
+  /// A copy of the bytes the view shows now.
+  std::string fieldText(const FieldView& view) const;
+  /// Record n into the buffer; zero bytes past the end. Raises 52, 63, 70, 75.
+  void readRecord(std::int32_t n);
+  /// The buffer to record n. Raises 52, 61 (after closing), 63, 70, 75.
+  void writeRecord(std::int32_t n);
+  /// Closes the file; nothing happens when it is not open.
+  void close();
+
+  bool isOpen() const { return open_; }
+  const std::string& path() const { return path_; }
+  const std::array<std::uint8_t, 8>& buffer() const { return buffer_; }
+
+ private:
+  dos::DosFiles& files_;
+  std::string path_;
+  bool open_ = false;
+  int handle_ = -1;
+  dos::Access access_ = dos::Access::readWrite;
+  std::array<std::uint8_t, 8> buffer_{};
+};
+
+}  // namespace pelatone
