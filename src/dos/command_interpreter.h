@@ -22,7 +22,7 @@ struct CommandOutcome {
   /// For a known outcome: 0 when the command did its work, else the error
   /// code of the cause (for COPY: 76 target directory missing, 64 a name
   /// DOS refuses, 70 access refused or write-protected, 61 disk full,
-  /// 75 anything else, 53 the source is missing).
+  /// 75 anything else, a missing source included).
   int failureCode = 0;
 };
 
