@@ -12,6 +12,8 @@ struct ConversionJob {
   std::string targetFormat;
   float speed = 0;
   float size = 0;
+
+  bool operator==(const ConversionJob&) const = default;
 };
 
 }  // namespace pelatone

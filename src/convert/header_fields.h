@@ -24,6 +24,8 @@ struct HeaderFields {
   std::uint8_t sizeHigh = 0;
   std::uint8_t rateLow = 0;
   std::uint8_t rateHigh = 0;
+
+  bool operator==(const HeaderFields&) const = default;
 };
 
 }  // namespace pelatone

@@ -13,6 +13,8 @@ struct ErrorState {
   bool recoverable = true;
   /// A report is being written: a failure now goes to the last resort.
   bool reporting = false;
+
+  bool operator==(const ErrorState&) const = default;
 };
 
 }  // namespace pelatone
