@@ -52,6 +52,16 @@ class RecordFile {
   const std::array<std::uint8_t, 8>& buffer() const { return buffer_; }
 
  private:
+  /// Opens with the first access granted; false when the file is missing.
+  bool openFirstGranted(const dos::ResolvedName& name);
+  /// Creates the missing file empty and closes the creation handle.
+  void createEmpty(const dos::ResolvedName& name);
+  void seekRecord(std::int32_t n);
+  /// Closes the handle without raising; the object is Closed.
+  void closeQuietly();
+  /// Drops the handle and the buffer; the object is Closed.
+  void forget();
+
   dos::DosFiles& files_;
   std::string path_;
   bool open_ = false;

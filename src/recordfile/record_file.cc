@@ -1,0 +1,178 @@
+#include "recordfile/record_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "errors/failure.h"
+#include "recordfile/record_file_errors.h"
+
+namespace pelatone {
+
+using dos::Access;
+using dos::DosError;
+
+namespace {
+
+bool isRefusedAccess(DosError error) {
+  return error == DosError::accessDenied || error == DosError::sharingViolation ||
+         error == DosError::lockViolation;
+}
+
+void checkRecordNumber(std::int32_t n) {
+  if (n < 1 || n > RecordFile::lastRecord) raise(kBadRecordNumber);
+}
+
+std::uint32_t recordOffset(std::int32_t n) {
+  return static_cast<std::uint32_t>(n - 1) * RecordFile::recordLength;
+}
+
+/// The part of the buffer a view covers, kept inside the buffer.
+struct Window {
+  std::size_t start;
+  std::size_t size;
+};
+
+Window windowOf(const FieldView& view) {
+  const int start = std::clamp(view.offset, 0, RecordFile::recordLength);
+  const int size = std::clamp(view.width, 0, RecordFile::recordLength - start);
+  return {static_cast<std::size_t>(start), static_cast<std::size_t>(size)};
+}
+
+}  // namespace
+
+RecordFile::~RecordFile() { closeQuietly(); }
+
+void RecordFile::open(std::string_view path) {
+  if (path.empty()) raise(kBadFileNameOrNumber);
+  const dos::ResolvedName name = files_.resolve(path);
+  switch (name.problem) {
+    case dos::NameProblem::none: break;
+    case dos::NameProblem::empty: raise(kBadFileNameOrNumber);
+    case dos::NameProblem::deviceName:
+    case dos::NameProblem::unknownDrive: raise(kDeviceUnavailable);
+    case dos::NameProblem::badName: raise(kBadFileName);
+  }
+  if (open_) raise(kFileAlreadyOpen);
+
+  // A missing file is created empty and then opened like an existing one.
+  if (!openFirstGranted(name)) {
+    createEmpty(name);
+    if (!openFirstGranted(name)) raise(kPathFileAccessError);
+  }
+  path_ = std::string(path);
+  buffer_.fill(0);
+  open_ = true;
+}
+
+bool RecordFile::openFirstGranted(const dos::ResolvedName& name) {
+  // The first of read-write, write-only and read-only that the system grants
+  // stays in force; a file that may only be read fails at its first write.
+  DosError refusal = DosError::none;
+  for (Access access : {Access::readWrite, Access::writeOnly, Access::readOnly}) {
+    const dos::DosResult<int> result = files_.open(name, access);
+    if (result.ok()) {
+      handle_ = result.value;
+      access_ = access;
+      return true;
+    }
+    if (result.error == DosError::fileNotFound) return false;
+    if (result.error == DosError::pathNotFound) raise(kPathNotFound);
+    if (!isRefusedAccess(result.error)) raiseOpenFailure(result.error);
+    refusal = result.error;
+  }
+  raiseRefused(refusal, files_.extendedError());
+}
+
+void RecordFile::createEmpty(const dos::ResolvedName& name) {
+  const dos::DosResult<int> created = files_.create(name);
+  if (!created.ok()) raiseCreateFailure(created.error);
+  const DosError closing = files_.close(created.value);
+  if (closing != DosError::none) raiseRefused(closing, files_.extendedError());
+}
+
+std::vector<FieldView> RecordFile::layOutFields(std::initializer_list<int> widths) {
+  if (!open_) raise(kBadFileMode);
+  std::vector<FieldView> views;
+  views.reserve(widths.size());
+  int offset = 0;
+  for (int width : widths) {
+    if (width < 0) raise(kIllegalFunctionCall);
+    if (width > recordLength - offset) raise(kFieldOverflow);
+    views.push_back(FieldView{offset, width});
+    offset += width;
+  }
+  return views;
+}
+
+void RecordFile::storeField(const FieldView& view, std::string_view text) {
+  const Window window = windowOf(view);
+  const std::size_t copied = std::min(text.size(), window.size);
+  std::uint8_t* first = buffer_.data() + window.start;
+  std::memcpy(first, text.data(), copied);
+  std::fill(first + copied, first + window.size, std::uint8_t{0x20});
+}
+
+std::string RecordFile::fieldText(const FieldView& view) const {
+  const Window window = windowOf(view);
+  const auto* first = reinterpret_cast<const char*>(buffer_.data()) + window.start;
+  return std::string(first, window.size);
+}
+
+void RecordFile::readRecord(std::int32_t n) {
+  checkRecordNumber(n);
+  if (!open_) raise(kBadFileNameOrNumber);
+  seekRecord(n);
+  std::array<std::uint8_t, recordLength> incoming{};
+  const dos::DosResult<std::size_t> result = files_.read(handle_, incoming);
+  if (!result.ok()) raiseRefused(result.error, files_.extendedError());
+  // A short last piece of the file, or a record past its end, reads as
+  // zero bytes where the file has none.
+  const std::size_t moved = std::min<std::size_t>(result.value, recordLength);
+  std::fill(incoming.begin() + static_cast<std::ptrdiff_t>(moved), incoming.end(),
+            std::uint8_t{0});
+  buffer_ = incoming;
+}
+
+void RecordFile::writeRecord(std::int32_t n) {
+  checkRecordNumber(n);
+  if (!open_) raise(kBadFileNameOrNumber);
+  seekRecord(n);
+  const dos::DosResult<std::size_t> result =
+      files_.write(handle_, std::span<const std::uint8_t>(buffer_));
+  const bool diskFull = result.error == DosError::diskFull ||
+                        (result.ok() && result.value < recordLength);
+  if (diskFull) {
+    closeQuietly();
+    raise(kDiskFull);
+  }
+  if (!result.ok()) raiseRefused(result.error, files_.extendedError());
+}
+
+void RecordFile::close() {
+  if (!open_) return;
+  // The object is Closed whether or not the system closes the handle cleanly.
+  const int handle = handle_;
+  forget();
+  const DosError closing = files_.close(handle);
+  if (closing != DosError::none) raiseRefused(closing, files_.extendedError());
+}
+
+void RecordFile::seekRecord(std::int32_t n) {
+  const DosError error = files_.seek(handle_, recordOffset(n));
+  if (error != DosError::none) raiseRefused(error, files_.extendedError());
+}
+
+void RecordFile::closeQuietly() {
+  if (!open_) return;
+  const int handle = handle_;
+  forget();
+  files_.close(handle);
+}
+
+void RecordFile::forget() {
+  open_ = false;
+  handle_ = -1;
+  buffer_.fill(0);
+}
+
+}  // namespace pelatone
