@@ -1,0 +1,25 @@
+// Pelatone: converts sound files between the WAV, VOC and SND headers.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "dos/program_segment.h"
+#include "run/machine.h"
+#include "run/program.h"
+#include "run/run_flow.h"
+
+int main(int argc, char** argv) {
+  pelatone::MachineSettings settings;
+  settings.inputFd = STDIN_FILENO;
+  settings.outputFd = STDOUT_FILENO;
+  settings.inputIsTerminal = isatty(STDIN_FILENO) == 1;
+  settings.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+  if (const char* comspec = std::getenv("COMSPEC")) settings.comspec = comspec;
+  settings.commandTail =
+      pelatone::dos::commandTailFromArguments(argc - 1, argv + 1);
+
+  pelatone::Machine machine(settings);
+  auto program = std::make_unique<pelatone::Program>(machine);
+  return pelatone::runProgram(*program);
+}

@@ -1,0 +1,90 @@
+#include "run/arguments.h"
+
+#include <limits>
+
+#include "console/number_scanner.h"
+#include "console/program_end.h"
+
+namespace pelatone {
+namespace {
+
+constexpr std::size_t kMaxWords = 5;
+
+bool isSeparator(char c) { return c == ' ' || c == '\t'; }
+
+constexpr const char* kUsageLines[] = {
+    "",
+    "Converts MicroSoft WAV (RIFF), Creative Labs VOC, and DSound SND formats.",
+    "",
+    "Usage: PELATONE [x:][\\path]filename[.ext] [x:][\\path]filename[.ext] w|v|s",
+    "                [speed] [size]",
+    "",
+    "x:         Drive letter",
+    "\\path      Directory containing the file",
+    "filename   Filename of source and output files",
+    ".ext       Extension of filename (Not required but should be specified.)",
+    "w|v|s      Format of outputfile [Wave, Voc, Snd]",
+    "speed      The speed of the file if it is not recognized by Pelatone or if",
+    "           it does not contain a header.",
+    "size       The size of the file if it is not recognized by Pelatone or if",
+    "           it does not contain a header.",
+    "",
+    "If you do not specify any given parameter, it will automatically inquire it.",
+    "",
+    "Microsoft, Creative Labs, and DSound are registered trademarks of their",
+    "respective holders.",
+};
+
+std::string wordAt(const std::vector<std::string>& words, std::size_t i) {
+  return i < words.size() ? words[i] : std::string();
+}
+
+// The value rounded to single precision; beyond its range, infinity.
+float numberAt(const std::vector<std::string>& words, std::size_t i) {
+  if (i >= words.size()) return 0.0f;
+  const double value = console::numericValueOfWord(words[i]);
+  if (value > std::numeric_limits<float>::max())
+    return std::numeric_limits<float>::infinity();
+  if (value < -std::numeric_limits<float>::max())
+    return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
+
+}  // namespace
+
+std::vector<std::string> splitWords(std::string_view tail) {
+  std::vector<std::string> words;
+  bool betweenWords = true;
+  for (char c : tail) {
+    if (isSeparator(c)) {
+      betweenWords = true;
+      continue;
+    }
+    if (betweenWords) {
+      if (words.size() == kMaxWords) break;
+      words.emplace_back();
+      betweenWords = false;
+    }
+    words.back().push_back(c);
+  }
+  return words;
+}
+
+void showUsage(console::Console& console) {
+  console.beep();
+  for (const char* line : kUsageLines) console.writeLine(line);
+  endProgram(kExitNormal);
+}
+
+void readArguments(console::Console& console, ConversionJob& job) {
+  const std::string tail = console.commandTail();
+  if (tail == "?" || tail == "/?") showUsage(console);
+  const auto words = splitWords(tail);
+  job.inputPattern = wordAt(words, 0);
+  job.outputPattern = wordAt(words, 1);
+  job.targetFormat = wordAt(words, 2);
+  job.speed = numberAt(words, 3);
+  job.size = numberAt(words, 4);
+}
+
+}  // namespace pelatone

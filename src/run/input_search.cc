@@ -1,0 +1,77 @@
+#include "run/input_search.h"
+
+#include <algorithm>
+
+#include "run/output_naming.h"
+
+namespace pelatone {
+namespace {
+
+constexpr int kDosInterrupt = 0x21;
+constexpr std::int16_t kSetTransferArea = 0x1A00;
+constexpr std::int16_t kFindFirst = 0x4E00;
+constexpr std::int16_t kFindNext = 0x4F00;
+constexpr std::int16_t kOrdinaryFiles = 0;
+
+bool carrySet(const dos::RegisterRecord& r) { return (r.flags & dos::kCarryFlag) != 0; }
+
+dos::RegisterRecord callDos(console::Console& console, RunState& state,
+                            const dos::RegisterRecord& in) {
+  int number = kDosInterrupt;
+  dos::RegisterRecord out = in;
+  console.callInterrupt(number, in, out, state.data);
+  return out;
+}
+
+// Takes the found name out of the area, or records that nothing matched.
+void takeResult(const dos::RegisterRecord& out, RunState& state) {
+  if (carrySet(out)) {
+    state.foundName.clear();
+    return;
+  }
+  state.foundName = foundNameFromArea(state);
+  state.targetPath = outputNameFor(state.job.outputPattern, state.foundName);
+}
+
+}  // namespace
+
+void clearTransferArea(RunState& state) {
+  std::fill_n(state.data.begin() + kTransferAreaOffset, kTransferAreaSize, ' ');
+}
+
+void setTransferArea(console::Console& console, RunState& state) {
+  dos::RegisterRecord in;
+  in.ax = kSetTransferArea;
+  in.dx = static_cast<std::int16_t>(kTransferAreaOffset);
+  callDos(console, state, in);
+}
+
+void findFirstInput(console::Console& console, RunState& state) {
+  // The search text is the pattern with a NUL behind it, in the data segment.
+  const std::string& pattern = state.job.inputPattern;
+  const std::size_t room = state.data.size() - kSearchTextOffset - 1;
+  const std::size_t length = std::min(pattern.size(), room);
+  std::copy_n(pattern.begin(), length, state.data.begin() + kSearchTextOffset);
+  state.data[kSearchTextOffset + length] = 0;
+
+  dos::RegisterRecord in;
+  in.ax = kFindFirst;
+  in.cx = kOrdinaryFiles;
+  in.dx = static_cast<std::int16_t>(kSearchTextOffset);
+  takeResult(callDos(console, state, in), state);
+}
+
+void findNextInput(console::Console& console, RunState& state) {
+  dos::RegisterRecord in;
+  in.ax = kFindNext;
+  takeResult(callDos(console, state, in), state);
+}
+
+std::string foundNameFromArea(const RunState& state) {
+  const auto first = state.data.begin() + kTransferAreaOffset + kFoundNameOffset;
+  const auto areaEnd = state.data.begin() + kTransferAreaOffset + kTransferAreaSize;
+  const auto nul = std::find(first, areaEnd, std::uint8_t{0});
+  return std::string(first, nul);
+}
+
+}  // namespace pelatone

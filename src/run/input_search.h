@@ -1,0 +1,30 @@
+// The search over the input pattern through the DOS directory search: the
+// transfer area, the first and the next match, the name found.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "run/run_state.h"
+
+namespace pelatone {
+
+/// Where the transfer area and the search text stand in the data segment.
+inline constexpr std::uint16_t kTransferAreaOffset = 0x0100;
+inline constexpr std::size_t kTransferAreaSize = 43;
+inline constexpr std::uint16_t kSearchTextOffset = 0x0200;
+inline constexpr std::size_t kFoundNameOffset = 30;
+
+/// Makes the transfer area 43 blanks.
+void clearTransferArea(RunState& state);
+/// Hands the transfer area to DOS.
+void setTransferArea(console::Console& console, RunState& state);
+/// The first match of inputPattern into state.foundName (empty for none)
+/// and, for a match, its state.targetPath. Raises 58 for an output "*.*".
+void findFirstInput(console::Console& console, RunState& state);
+/// The next match, as findFirstInput.
+void findNextInput(console::Console& console, RunState& state);
+/// The name at offset 30 of the area, up to the first NUL.
+std::string foundNameFromArea(const RunState& state);
+
+}  // namespace pelatone

@@ -1,0 +1,46 @@
+// The host stand-ins for the PC and DOS that one run of the program uses.
+#pragma once
+
+#include <string>
+
+#include "dos/clock.h"
+#include "dos/command_interpreter.h"
+#include "dos/dos_files.h"
+#include "dos/host_calls.h"
+#include "dos/interrupts.h"
+#include "dos/keyboard.h"
+#include "dos/speaker.h"
+#include "dos/video.h"
+
+namespace pelatone {
+
+struct MachineSettings {
+  int inputFd = 0;
+  int outputFd = 1;
+  bool inputIsTerminal = false;
+  bool outputIsTerminal = false;
+  std::string comspec;      // empty when COMSPEC is unset
+  std::string commandTail;  // the program segment's tail
+};
+
+struct Machine {
+  explicit Machine(const MachineSettings& settings)
+      : files(host),
+        video(settings.outputFd, settings.outputIsTerminal),
+        keyboard(settings.inputFd, settings.inputIsTerminal),
+        interpreter(files, video, settings.comspec),
+        interrupts(files),
+        commandTail(settings.commandTail) {}
+
+  dos::HostCalls host;
+  dos::DosFiles files;
+  dos::Video video;
+  dos::Keyboard keyboard;
+  dos::Speaker speaker;
+  dos::CommandInterpreter interpreter;
+  dos::Interrupts interrupts;
+  dos::Clock clock;
+  std::string commandTail;
+};
+
+}  // namespace pelatone

@@ -1,0 +1,40 @@
+#include "run/output_naming.h"
+
+#include "errors/failure.h"
+
+namespace pelatone {
+namespace {
+
+constexpr std::size_t kMaxFilePart = 300;
+constexpr std::size_t kMaxExtensionWithDot = 4;
+
+}  // namespace
+
+std::string outputNameFor(std::string_view outputPattern,
+                          std::string_view foundName) {
+  // Only the backslash separates the directory: C:*.VOC is all file part.
+  const auto slash = outputPattern.rfind('\\');
+  const std::string_view directory =
+      slash == std::string_view::npos ? std::string_view()
+                                      : outputPattern.substr(0, slash + 1);
+  std::string_view file = slash == std::string_view::npos
+                              ? outputPattern
+                              : outputPattern.substr(slash + 1);
+  file = file.substr(0, kMaxFilePart);
+  const std::string_view base = foundName.substr(0, foundName.find('.'));
+
+  std::string target(directory);
+  if (file == "*") {
+    target += base;
+  } else if (file == "*.*") {
+    raise(kFileAlreadyExists);
+  } else if (file.starts_with("*.")) {
+    target += base;
+    target += file.substr(file.find('.'), kMaxExtensionWithDot);
+  } else {
+    target += file;
+  }
+  return target;
+}
+
+}  // namespace pelatone

@@ -1,0 +1,15 @@
+// The output name for a file the search found, from the output pattern.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pelatone {
+
+/// "*" gives the found base name, "*.EXT" the base name with the extension
+/// (cut to three characters), "*.*" raises 58; any other file part is used
+/// as it stands. The directory part comes from the pattern alone.
+std::string outputNameFor(std::string_view outputPattern,
+                          std::string_view foundName);
+
+}  // namespace pelatone

@@ -1,0 +1,154 @@
+#include "run/run_flow.h"
+
+#include <new>
+
+#include "console/program_end.h"
+#include "convert/convert_file.h"
+#include "errors/failure.h"
+#include "errors/last_resort_report.h"
+#include "errors/report_error.h"
+#include "run/arguments.h"
+#include "run/banner_clock.h"
+#include "run/input_search.h"
+#include "run/screen_colours.h"
+
+namespace pelatone {
+namespace {
+
+constexpr float kChimeToneTicks = 0.03f;
+
+// Steps 2 to 12: the run from the colours to the chime. Ends the program.
+[[noreturn]] void runOnce(Program& p) {
+  auto& console = p.console;
+  auto& job = p.state.job;
+  keepScreenColours(console);
+  readArguments(console, job);
+  if (job.inputPattern.empty()) console.clearScreen();
+
+  console.writeLine("");
+  console.writeText(
+      "Pelatone v2.0   Sound Format Converter Utility by Jorn Taveck :(  ");
+  console.writeLine(clockText(console));
+  console.writeLine("");
+
+  if (job.inputPattern.empty()) {
+    job.inputPattern = console.askLine("Enter input filename: ");
+    console.writeLine("");
+  }
+  if (job.outputPattern.empty()) {
+    job.outputPattern = console.askLine("Enter output filename: ");
+    console.writeLine("");
+  }
+  if (job.targetFormat.empty()) askTargetFormat(p);
+  // A refused letter brings the format question back, then a new search.
+  while (!convertMatches(p)) askTargetFormat(p);
+
+  completionChime(console);
+  endProgram(kExitNormal);
+}
+
+// Closes what is open and gives the host back what the program changed.
+int finish(Program& p, const ProgramEnd& end) {
+  auto& m = p.machine;
+  p.workingFile.close();
+  m.speaker.stop();
+  if (end.waitForKey && m.keyboard.isTerminal() && m.video.isTerminal()) {
+    m.keyboard.discardTypeAhead();
+    p.console.writeLine("");
+    p.console.writeLine("Hit any key to return to system");
+    m.video.flush();
+    m.keyboard.waitForKey();
+    p.console.writeLine("");
+  }
+  m.video.restoreColours();
+  m.video.flush();
+  m.keyboard.leaveRawMode();
+  return end.status;
+}
+
+// A failure the trap cannot take: reported by the system itself.
+[[noreturn]] void lastResort(Program& p, int code, const char* place) {
+  p.workingFile.close();
+  lastResortReport(p.machine.video, code, place);
+  throw ProgramEnd{kExitAfterError, true};
+}
+
+}  // namespace
+
+void resetRun(Program& p) {
+  p.machine.speaker.stop();
+  p.workingFile.close();
+  p.state = RunState{};
+}
+
+void askTargetFormat(Program& p) {
+  p.state.job.targetFormat = p.console.askQuestion(
+      "Enter the format to convert TO [(W)ave (S)ound, or (V)oc]:");
+}
+
+bool convertMatches(Program& p) {
+  auto& console = p.console;
+  auto& s = p.state;
+  clearTransferArea(s);
+  setTransferArea(console, s);
+  const auto slash = s.job.inputPattern.rfind('\\');
+  s.directoryPrefix = slash == std::string::npos
+                          ? std::string()
+                          : s.job.inputPattern.substr(0, slash + 1);
+  findFirstInput(console, s);
+  if (s.foundName.empty()) raise(kFileNotFound);
+
+  ConversionContext context{console, p.workingFile, s.job, s.header};
+  do {
+    s.sourcePath = s.directoryPrefix + s.foundName;
+    if (convertFile(context, s.sourcePath, s.targetPath) ==
+        ConversionOutcome::formatRefused)
+      return false;
+    setTransferArea(console, s);
+    findNextInput(console, s);
+  } while (!s.foundName.empty());
+  return true;
+}
+
+void completionChime(console::Console& console) {
+  for (int frequency = 1000; frequency <= 5000; frequency += 200)
+    console.playTone(frequency, kChimeToneTicks);
+  for (int frequency = 5000; frequency >= 1000; frequency -= 100)
+    console.playTone(frequency, kChimeToneTicks);
+}
+
+namespace {
+
+// The error trap: reports the failure and decides how the run goes on.
+AfterReport trap(Program& p, int code) {
+  p.state.error.errorCode = code;
+  p.state.error.reporting = true;
+  try {
+    return reportError(p.console, p.state.error, p.state.job.targetFormat);
+  } catch (const Failure& during) {
+    lastResort(p, during.code(), "the error report");
+  }
+}
+
+}  // namespace
+
+int runProgram(Program& p) {
+  try {
+    for (;;) {
+      AfterReport next = AfterReport::endProgram;
+      try {
+        runOnce(p);
+      } catch (const Failure& failure) {
+        next = trap(p, failure.code());
+      } catch (const std::bad_alloc&) {
+        next = trap(p, kOutOfStringSpace);
+      }
+      if (next == AfterReport::endProgram) endProgram(kExitAfterError);
+      resetRun(p);  // and the flow runs again from its first step
+    }
+  } catch (const ProgramEnd& end) {
+    return finish(p, end);
+  }
+}
+
+}  // namespace pelatone

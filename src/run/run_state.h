@@ -1,0 +1,31 @@
+// Every value of a run in one place: the job, the header fields, the
+// working values of the search and the error state. Starting over is one
+// assignment of a fresh RunState.
+#pragma once
+
+#include <string>
+
+#include "convert/conversion_job.h"
+#include "convert/header_fields.h"
+#include "dos/interrupts.h"
+#include "errors/error_state.h"
+
+namespace pelatone {
+
+struct RunState {
+  ConversionJob job;
+  HeaderFields header;
+  /// inputPattern up to and including its last backslash.
+  std::string directoryPrefix;
+  /// The bare name the search found last; empty when it found nothing.
+  std::string foundName;
+  std::string sourcePath;
+  std::string targetPath;
+  ErrorState error;
+  /// The program's data segment: the transfer area and the search text.
+  dos::DataSegment data{};
+
+  bool operator==(const RunState&) const = default;
+};
+
+}  // namespace pelatone
