@@ -1,0 +1,72 @@
+#include "convert/convert_file.h"
+
+#include "convert/header_writers.h"
+#include "convert/kind_name.h"
+#include "convert/source_header.h"
+#include "errors/failure.h"
+
+namespace pelatone {
+
+namespace {
+
+bool isLetter(const std::string& format, const char* lower, const char* upper) {
+  return format == lower || format == upper;
+}
+
+}  // namespace
+
+ConversionOutcome convertFile(ConversionContext& context,
+                              const std::string& sourcePath,
+                              const std::string& targetPath) {
+  console::Console& console = context.console;
+  RecordFile& workingFile = context.workingFile;
+  ConversionJob& job = context.job;
+  HeaderFields& header = context.header;
+
+  console.writeText("Copying " + sourcePath + " to " + targetPath);
+  console.writeLine("...");
+  const dos::CommandOutcome copy =
+      console.runCommand("copy " + sourcePath + " " + targetPath + " >nul");
+  // A copy known to have failed is reported by its cause; converting what
+  // happens to stand under the target name would pass off a wrong file.
+  if (copy.outcomeKnown && copy.failureCode != 0) raise(copy.failureCode);
+
+  console.writeLine("");
+  console.writeLine("Checking format of input file...");
+  console.writeLine("");
+  readSourceHeader(targetPath, header, job, console, workingFile);
+
+  const int rateNumber = header.rateHigh * 256 + header.rateLow;
+  const int sizeNumber = header.sizeHigh * 65536 + header.sizeMiddle * 256 + header.sizeLow;
+  job.speed = static_cast<float>(rateNumber);
+  job.size = static_cast<float>(sizeNumber);
+
+  console.writeText("The file was sampled at");
+  console.writeNumber(rateNumber, false);
+  console.writeLine("Hz.");
+  console.writeLine("");
+
+  console.writeText("Converting " + kindName(header.sourceKind) + " to ");
+  const std::string& format = job.targetFormat;
+  if (isLetter(format, "s", "S")) {
+    console.writeText("DSound SND Format");
+    writeSndHeader(workingFile, header, console);
+  } else if (isLetter(format, "w", "W")) {
+    console.writeText("MicroSoft WAV");
+    writeWavHeader(workingFile, header);
+  } else if (isLetter(format, "v", "V")) {
+    console.writeText("Creative Labs VOC");
+    writeVocHeader(workingFile, header);
+  } else {
+    console.clearScreen();
+    console.beep();
+    workingFile.close();
+    return ConversionOutcome::formatRefused;
+  }
+  console.writeLine("...");
+  console.writeLine("");
+  workingFile.close();
+  return ConversionOutcome::converted;
+}
+
+}  // namespace pelatone
