@@ -1,0 +1,84 @@
+#include "errors/report_error.h"
+
+#include <gtest/gtest.h>
+
+#include "errors/advice_table.h"
+#include "support/console_fixture.h"
+
+namespace pelatone {
+namespace {
+
+using testing::ConsoleFixture;
+
+std::string reportFor(const std::string& type, const std::string& solutionLines, int code) {
+  return "\a\r\nAn error has ocurred. \r\n\r\n    Error type: " + type +
+         "\r\n\r\n    Solution: " + solutionLines + "\r\n\r\n" +
+         "    Errorcode for future reference:  " + std::to_string(code) + " \r\n\r\n";
+}
+
+TEST(ReportError, ExactReportsAndWhatFollowsThem) {
+  struct Case {
+    int code;
+    std::string type, solution;
+    bool startsOver;  // with no target format set
+  } cases[] = {
+      {53, "File not found", "Please enter a file that exists.", true},
+      {58, "File already exists", "Please specify a file that has not been created.", true},
+      {64, "Bad file name", "Check that the file name has the correct specs.", true},
+      {75, "Path/File access error", "Please enter a valid path and file.", true},
+      {76, "Path not found", "Make sure that the path is correct.", true},
+      {52, "Internal", "None. Error in program code.", false},
+      {12, "Internal", "None. Error in program code.", false},
+      {61, "Disk is full", "Free up disk space.", false},
+      {70, "Permission denied", "Unlock the file.", false},
+      {71, "Disk not ready", "Close the drive door or make sure there is a disk in it.", false},
+      {72, "Disk-media error", "Check the disk. Physical flaw in disk detected", false},
+      {73, "Feature unavailable",
+       "None. The last feature is unavailable in this version of DOS.", false},
+      {14, "Out of string space", "Free up more memory.", false},
+      {1, "", "", true},
+      {66, "", "", true},
+  };
+  for (const auto& c : cases) {
+    ConsoleFixture f;
+    ErrorState error;
+    error.errorCode = c.code;
+    const auto next = reportError(f.console, error, "");
+    EXPECT_EQ(f.output(), reportFor(c.type, c.solution, c.code)) << c.code;
+    EXPECT_EQ(next == AfterReport::startOver, c.startsOver) << c.code;
+
+    ErrorState again;
+    again.errorCode = c.code;
+    EXPECT_EQ(reportError(f.console, again, "W"), AfterReport::endProgram) << c.code;
+  }
+}
+
+TEST(ReportError, OutOfMemorySolutionStandsOnItsOwnLines) {
+  ConsoleFixture f;
+  ErrorState error;
+  error.errorCode = 7;
+  EXPECT_EQ(reportError(f.console, error, ""), AfterReport::endProgram);
+  EXPECT_EQ(f.output(),
+            reportFor("Out of memory",
+                      "\r\nRelease memory by exiting multi-tasking environments\r\n"
+                      "and releasing TSR's.",
+                      7));
+}
+
+TEST(ReportError, EndsALineTheFailingStepHadBegun) {
+  ConsoleFixture f;
+  f.console.writeText("Copying A.WAV to B.VOC");
+  ErrorState error;
+  error.errorCode = 53;
+  reportError(f.console, error, "");
+  EXPECT_EQ(f.output().substr(0, 26), "Copying A.WAV to B.VOC\a\r\nA");
+}
+
+TEST(AdviceTable, NoCodeFallsUnderTwoRowsAndUncoveredCodesHaveNone) {
+  for (int code : {1, 8, 15, 60, 65, 66, 77, 200}) EXPECT_FALSE(adviceFor(code)) << code;
+  for (int code : {2, 6, 9, 13, 16, 52, 54, 57, 59, 62, 63, 67, 69, 74})
+    EXPECT_EQ(adviceFor(code)->errorType, "Internal") << code;
+}
+
+}  // namespace
+}  // namespace pelatone

@@ -1,0 +1,39 @@
+#include "run/output_naming.h"
+
+#include <gtest/gtest.h>
+
+#include "support/console_fixture.h"
+
+namespace pelatone {
+namespace {
+
+TEST(OutputNameFor, PatternsForms) {
+  struct Case {
+    std::string pattern, found, target;
+  } cases[] = {
+      {"*.VOC", "DRUM.WAV", "DRUM.VOC"},
+      {"C:\\SND\\*.VOC", "DRUM.WAV", "C:\\SND\\DRUM.VOC"},
+      {"*", "DRUM.WAV", "DRUM"},
+      {"*.", "DRUM.WAV", "DRUM."},
+      {"*.VOICE", "DRUM.WAV", "DRUM.VOI"},
+      {"*.VOC", "README", "README.VOC"},
+      {"*", "README", "README"},
+      {"NEW.VOC", "DRUM.WAV", "NEW.VOC"},
+      {"C:\\SND\\NEW.VOC", "DRUM.WAV", "C:\\SND\\NEW.VOC"},
+      {"X*.VOC", "DRUM.WAV", "X*.VOC"},
+      {"C:*.VOC", "DRUM.WAV", "C:*.VOC"},
+      {"A\\B\\*.SND", "DRUM.WAV", "A\\B\\DRUM.SND"},
+      {"", "DRUM.WAV", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(outputNameFor(c.pattern, c.found), c.target) << c.pattern;
+}
+
+TEST(OutputNameFor, StarDotStarIsRefused) {
+  for (const std::string pattern : {"*.*", "D:\\OUT\\*.*"})
+    EXPECT_EQ(testing::raisedCode([&] { outputNameFor(pattern, "DRUM.WAV"); }),
+              kFileAlreadyExists);
+}
+
+}  // namespace
+}  // namespace pelatone
