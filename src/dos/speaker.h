@@ -31,6 +31,9 @@ class Speaker {
   void stop();
   /// Blocks until the queue has played out.
   void waitIdle() const;
+  /// Blocks until at most `maxWaiting` tones wait and the tone that plays
+  /// has at most `maxStepsLeft` steps left.
+  void waitForRoom(int maxWaiting, int maxStepsLeft) const;
 
  private:
   void play();
@@ -45,6 +48,7 @@ class Speaker {
   int stepsLeft_ = 0;
   bool playing_ = false;
   bool quit_ = false;
+  unsigned stops_ = 0;  // counts stop() calls, so the player drops its tone
   std::thread thread_;
 };
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pelatone::dos {
 
@@ -58,7 +59,13 @@ class Video {
     std::uint8_t attribute = 0x07;
   };
   void scrollUp();
+  /// Moves the cursor to column 1 of the next line in the model, scrolling
+  /// on the bottom line; writes nothing.
+  void advanceLine();
   void emit(std::string_view bytes);
+  void emitAttribute(std::uint8_t attribute);
+  Cell& cell(int row, int column) { return cells_[row - 1][column - 1]; }
+  const Cell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
 
   int fd_;
   bool terminal_;
