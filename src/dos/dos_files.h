@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,6 +54,10 @@ struct DosResult {
 class DosFiles {
  public:
   explicit DosFiles(HostCalls& host) : host_(host) {}
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
+  /// Closes the handles still open.
+  ~DosFiles();
 
   /// Completes, checks and resolves a DOS name (no host call changes anything).
   ResolvedName resolve(std::string_view name) const;
@@ -74,9 +79,21 @@ class DosFiles {
   DosError extendedError() const { return lastError_; }
 
   HostCalls& host() { return host_; }
+  /// The host file descriptor behind a handle (for a kernel-side copy), or
+  /// -1 for a handle that is not open.
+  int hostDescriptor(int handle) const;
 
  private:
+  struct OpenFile {
+    int fd = -1;
+    std::uint64_t position = 0;
+  };
+  DosResult<int> openHost(const ResolvedName& name, int flags, bool creating);
+  OpenFile* find(int handle);
+  DosError fail(DosError condition);
+
   HostCalls& host_;
+  std::map<int, OpenFile> files_;
   DosError lastError_ = DosError::none;
 };
 

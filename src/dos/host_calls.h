@@ -1,12 +1,16 @@
 // The host system calls that the DOS layer makes, gathered in one place so
 // that a test can make one of them fail the way a real disk or directory
 // would (a full disk, a write-protected medium, refused access) without
-// touching the real system. Each member defaults to the real call.
+// touching the real system. Each member defaults to the real call and, like
+// it, reports a failure as -1 with errno set.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace pelatone::dos {
 
@@ -21,6 +25,13 @@ struct HostCalls {
                         size_t count, unsigned flags)>
       copyFileRange;
   std::function<int(const char* path)> unlink;
+  /// stat(2): follows symbolic links.
+  std::function<int(const char* path, struct stat* info)> stat;
+  std::function<int(int fd, struct stat* info)> fstat;
+  /// The names in a directory, "." and ".." left out, in the host's order.
+  std::function<int(const char* path, std::vector<std::string>& names)> readDirectory;
+  /// The process's working directory, or an empty text when it is unknown.
+  std::function<std::string()> currentDirectory;
 
   /// All members set to the real host calls.
   HostCalls();

@@ -1,0 +1,261 @@
+#include "dos/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace pelatone::dos {
+namespace {
+
+using pelatone::testing::ScopedWorkingDirectory;
+using pelatone::testing::TempDir;
+
+std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+class DosFilesTest : public ::testing::Test {
+ protected:
+  DosFilesTest() : cwd_(dir_.path()) {
+    dir_.write("bell.wav", "bell");
+    dir_.write("Mixed.Voc", "mixed");
+    dir_.write("ABCDEFGH.IJ", "cut");
+    std::filesystem::create_directory(dir_ / "Sounds");
+    dir_.write("Sounds/drum.wav", "drum");
+  }
+  std::string host(const std::string& name) const { return (dir_ / name).string(); }
+
+  TempDir dir_;
+  ScopedWorkingDirectory cwd_;
+  HostCalls calls_;
+  DosFiles files_{calls_};
+};
+
+TEST_F(DosFilesTest, ResolvesNamesWithoutRegardToCase) {
+  struct Case {
+    std::string name;
+    std::string hostPath;
+    bool fileExists;
+  };
+  const Case cases[] = {
+      {"BELL.WAV", host("bell.wav"), true},
+      {"mixed.voc", host("Mixed.Voc"), true},
+      {"ABCDEFGHIJ", host("ABCDEFGH.IJ"), true},
+      {"MIXED.VOCALS", host("Mixed.Voc"), true},
+      {"abcdefghijklm", host("ABCDEFGH.IJK"), false},
+      {"sounds\\DRUM.WAV", host("Sounds/drum.wav"), true},
+      {"SOUNDS/../SOUNDS/./drum.wav", host("Sounds/drum.wav"), true},
+      {"c:bell.voc", host("BELL.VOC"), false},
+      {"Sounds", host("Sounds"), false},  // a directory is no file
+      {(dir_.path() / "sounds" / "drum.wav").string(), host("Sounds/drum.wav"), true},
+  };
+  for (const Case& c : cases) {
+    const ResolvedName r = files_.resolve(c.name);
+    EXPECT_EQ(r.problem, NameProblem::none) << c.name;
+    EXPECT_EQ(r.hostPath, c.hostPath) << c.name;
+    EXPECT_EQ(r.fileExists, c.fileExists) << c.name;
+    EXPECT_TRUE(r.directoryExists) << c.name;
+  }
+}
+
+TEST_F(DosFilesTest, GivesTheDosPathAndTheDirectory) {
+  const ResolvedName r = files_.resolve("sounds\\new.voc");
+  std::string expected = "C:";
+  for (const auto& part : std::filesystem::current_path().relative_path())
+    expected += "\\" + part.string();
+  for (char& c : expected) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(r.dosPath, expected + "\\SOUNDS\\NEW.VOC");
+  EXPECT_EQ(r.hostDirectory, host("Sounds"));
+  EXPECT_EQ(r.hostPath, host("Sounds/NEW.VOC"));
+  EXPECT_EQ(files_.resolve("\\").dosPath, "C:\\");
+  EXPECT_EQ(files_.resolve("/..").hostPath, "/");
+}
+
+TEST_F(DosFilesTest, ExactMatchWinsOverOtherCases) {
+  dir_.write("BELL.WAV", "upper");
+  dir_.write("Bell.wav", "mixed");
+  EXPECT_EQ(files_.resolve("BELL.WAV").hostPath, host("BELL.WAV"));
+  EXPECT_EQ(files_.resolve("Bell.wav").hostPath, host("Bell.wav"));
+  EXPECT_EQ(files_.resolve("bell.wav").hostPath, host("bell.wav"));
+  // No exact match: the first in byte order.
+  EXPECT_EQ(files_.resolve("bELL.WAV").hostPath, host("BELL.WAV"));
+}
+
+TEST_F(DosFilesTest, MissingDirectoryIsReported) {
+  const ResolvedName r = files_.resolve("nodir\\x.wav");
+  EXPECT_FALSE(r.directoryExists);
+  EXPECT_FALSE(r.fileExists);
+  EXPECT_EQ(files_.open(r, Access::readWrite).error, DosError::pathNotFound);
+  EXPECT_EQ(files_.create(r).error, DosError::pathNotFound);
+  EXPECT_EQ(files_.extendedError(), DosError::pathNotFound);
+  EXPECT_FALSE(files_.resolve("bell.wav\\x.wav").directoryExists);  // a file is no directory
+}
+
+TEST_F(DosFilesTest, CreatesUnderTheUpperCaseName) {
+  const DosResult<int> handle = files_.create(files_.resolve("new.voc"));
+  ASSERT_TRUE(handle.ok());
+  EXPECT_GE(handle.value, 5);
+  EXPECT_EQ(files_.close(handle.value), DosError::none);
+  EXPECT_EQ(dir_.names(), (std::vector<std::string>{"ABCDEFGH.IJ", "Mixed.Voc", "NEW.VOC",
+                                                    "Sounds", "bell.wav"}));
+}
+
+TEST_F(DosFilesTest, ReadsAndWritesAtThePositionOfEachHandle) {
+  const ResolvedName name = files_.resolve("BELL.WAV");
+  const DosResult<int> first = files_.open(name, Access::readWrite);
+  const DosResult<int> second = files_.open(name, Access::readOnly);
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_NE(first.value, second.value);
+
+  ASSERT_EQ(files_.seek(first.value, 6), DosError::none);
+  const auto tail = bytes("XY");
+  EXPECT_EQ(files_.write(first.value, tail).value, 2u);  // past the end: the file grows
+
+  std::vector<std::uint8_t> buffer(16);
+  DosResult<std::size_t> got = files_.read(second.value, buffer);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<long>(got.value)),
+            std::string("bell\0\0XY", 8));
+  EXPECT_EQ(files_.read(second.value, buffer).value, 0u);  // at the end
+  ASSERT_EQ(files_.seek(second.value, 2), DosError::none);
+  EXPECT_EQ(files_.read(second.value, std::span(buffer).first(3)).value, 3u);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 3), std::string("ll\0", 3));
+
+  // A read-only handle refuses writing.
+  EXPECT_FALSE(files_.write(second.value, tail).ok());
+  EXPECT_EQ(files_.close(first.value), DosError::none);
+  EXPECT_EQ(files_.close(second.value), DosError::none);
+  EXPECT_EQ(files_.close(second.value), DosError::other);
+  EXPECT_EQ(files_.seek(second.value, 0), DosError::other);
+}
+
+TEST_F(DosFilesTest, RefusesWhatIsNotARegularFile) {
+  EXPECT_EQ(files_.open(files_.resolve("SOUNDS"), Access::readOnly).error, DosError::accessDenied);
+  EXPECT_EQ(files_.open(files_.resolve("SOUNDS"), Access::readWrite).error, DosError::accessDenied);
+  EXPECT_EQ(files_.create(files_.resolve("SOUNDS")).error, DosError::accessDenied);
+  ASSERT_EQ(::mkfifo(host("PIPE.WAV").c_str(), 0600), 0);
+  EXPECT_EQ(files_.open(files_.resolve("PIPE.WAV"), Access::readOnly).error,
+            DosError::accessDenied);
+  EXPECT_EQ(files_.open(files_.resolve("NOFILE.WAV"), Access::readWrite).error,
+            DosError::fileNotFound);
+  // A link to a regular file is a file.
+  std::filesystem::create_symlink(host("bell.wav"), host("LINK.WAV"));
+  const DosResult<int> link = files_.open(files_.resolve("link.wav"), Access::readOnly);
+  ASSERT_TRUE(link.ok());
+  files_.close(link.value);
+}
+
+TEST_F(DosFilesTest, OpenOrCreateFailuresFollowTheErrorTable) {
+  struct Case {
+    int hostErrno;
+    bool creating;
+    DosError reported;
+    DosError extended;
+  };
+  const Case cases[] = {
+      {EACCES, false, DosError::accessDenied, DosError::accessDenied},
+      {EPERM, true, DosError::accessDenied, DosError::accessDenied},
+      {EROFS, true, DosError::writeProtected, DosError::writeProtected},
+      {EIO, false, DosError::deviceError, DosError::deviceError},
+      {ENXIO, false, DosError::unknownUnit, DosError::unknownUnit},
+      {ENODEV, true, DosError::unknownUnit, DosError::unknownUnit},
+      {ENOSPC, true, DosError::directoryFull, DosError::directoryFull},
+      {EDQUOT, true, DosError::directoryFull, DosError::directoryFull},
+      {ETXTBSY, false, DosError::accessDenied, DosError::sharingViolation},
+      {EAGAIN, false, DosError::accessDenied, DosError::lockViolation},
+      {ENOMEDIUM, false, DosError::driveNotReady, DosError::driveNotReady},
+      {EMFILE, false, DosError::other, DosError::other},
+      {ENOSPC, false, DosError::other, DosError::other},
+  };
+  for (const Case& c : cases) {
+    calls_.open = [&](const char*, int, mode_t) {
+      errno = c.hostErrno;
+      return -1;
+    };
+    const ResolvedName name = files_.resolve("BELL.WAV");
+    const DosResult<int> result =
+        c.creating ? files_.create(name) : files_.open(name, Access::readWrite);
+    EXPECT_EQ(result.error, c.reported) << "errno " << c.hostErrno;
+    EXPECT_EQ(files_.extendedError(), c.extended) << "errno " << c.hostErrno;
+  }
+}
+
+TEST_F(DosFilesTest, TransferFailuresFollowTheErrorTable) {
+  const DosResult<int> handle = files_.open(files_.resolve("BELL.WAV"), Access::readWrite);
+  ASSERT_TRUE(handle.ok());
+  const auto record = bytes("RIFF0000");
+  struct Case {
+    int hostErrno;
+    DosError error;
+  };
+  const Case cases[] = {
+      {ENOSPC, DosError::none},  // a full disk moves no bytes but is no error
+      {EDQUOT, DosError::none},
+      {EIO, DosError::deviceError},
+      {EROFS, DosError::writeProtected},
+      {EACCES, DosError::accessDenied},
+      {EBADF, DosError::other},
+  };
+  for (const Case& c : cases) {
+    calls_.pwrite = [&](int, const void*, size_t, off_t) -> ssize_t {
+      errno = c.hostErrno;
+      return -1;
+    };
+    const DosResult<std::size_t> written = files_.write(handle.value, record);
+    EXPECT_EQ(written.error, c.error) << "errno " << c.hostErrno;
+    EXPECT_EQ(written.value, 0u);
+  }
+  // A partial write is reported as the count moved.
+  calls_.pwrite = [](int, const void*, size_t, off_t) -> ssize_t { return 3; };
+  EXPECT_EQ(files_.write(handle.value, record).value, 3u);
+
+  calls_.pread = [](int, void*, size_t, off_t) -> ssize_t {
+    errno = EIO;
+    return -1;
+  };
+  std::vector<std::uint8_t> buffer(8);
+  EXPECT_EQ(files_.read(handle.value, buffer).error, DosError::deviceError);
+  EXPECT_EQ(files_.extendedError(), DosError::deviceError);
+  calls_.close = [](int fd) {
+    ::close(fd);
+    errno = EIO;
+    return -1;
+  };
+  EXPECT_EQ(files_.close(handle.value), DosError::deviceError);
+}
+
+TEST_F(DosFilesTest, ReadAndWriteAreOneHostCallAtThePosition) {
+  const DosResult<int> handle = files_.open(files_.resolve("BELL.WAV"), Access::readWrite);
+  ASSERT_TRUE(handle.ok());
+  std::vector<off_t> offsets;
+  calls_.pwrite = [&](int fd, const void* data, size_t count, off_t offset) {
+    offsets.push_back(offset);
+    return ::pwrite(fd, data, count, offset);
+  };
+  ASSERT_EQ(files_.seek(handle.value, 24), DosError::none);
+  files_.write(handle.value, bytes("12345678"));
+  files_.write(handle.value, bytes("12345678"));
+  EXPECT_EQ(offsets, (std::vector<off_t>{24, 32}));
+  files_.close(handle.value);
+}
+
+TEST_F(DosFilesTest, NamesWithAProblemOpenNothing) {
+  int opens = 0;
+  calls_.open = [&](const char*, int, mode_t) {
+    ++opens;
+    return -1;
+  };
+  EXPECT_EQ(files_.open(files_.resolve("D:X.WAV"), Access::readWrite).error,
+            DosError::unknownUnit);
+  EXPECT_FALSE(files_.create(files_.resolve("A<B")).ok());
+  EXPECT_EQ(opens, 0);
+}
+
+}  // namespace
+}  // namespace pelatone::dos

@@ -1,0 +1,146 @@
+#include "dos/dos_names.h"
+
+#include <array>
+
+namespace pelatone::dos {
+namespace {
+
+constexpr std::array<std::string_view, 9> kDeviceNames = {
+    "KYBD:", "SCRN:", "CONS:", "COM1:", "COM2:", "LPT1:", "LPT2:", "LPT3:", "PIPE:"};
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool isRefusedCharacter(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  if (code < 0x20) return true;
+  switch (c) {
+    case '"': case '+': case ',': case ':': case ';': case '<': case '=': case '>':
+    case '[': case ']': case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isShortNameCharacter(char c) {
+  if (isLetter(c) || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+}
+
+bool hasWildcard(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string upperCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = upper(c);
+  return result;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
+std::optional<std::string> shortFormOf(std::string_view component) {
+  if (component.empty() || component.front() == '.') return std::nullopt;
+  const std::size_t dot = component.find('.');
+  std::string_view name = component.substr(0, dot);
+  std::string_view extension;
+  if (dot != std::string_view::npos) {
+    extension = component.substr(dot + 1);
+    if (extension.find('.') != std::string_view::npos) return std::nullopt;
+    if (name.size() > 8) return std::nullopt;
+  } else if (name.size() > 8) {
+    extension = name.substr(8);
+    name = name.substr(0, 8);
+  }
+  std::string form(name);
+  if (!extension.empty()) {
+    form += '.';
+    form += extension.substr(0, 3);
+  }
+  return form;
+}
+
+ParsedName parseDosName(std::string_view name, LastComponent last) {
+  ParsedName parsed;
+  if (name.empty()) {
+    parsed.problem = NameProblem::empty;
+    return parsed;
+  }
+  for (std::string_view device : kDeviceNames) {
+    if (name.size() >= device.size() && equalsIgnoringCase(name.substr(0, device.size()), device)) {
+      parsed.problem = NameProblem::deviceName;
+      return parsed;
+    }
+  }
+  if (name.size() >= 2 && name[1] == ':' && isLetter(name[0])) {
+    if (upper(name[0]) != 'C') {
+      parsed.problem = NameProblem::unknownDrive;
+      return parsed;
+    }
+    name.remove_prefix(2);
+  }
+  for (char c : name) {
+    if (isRefusedCharacter(c)) {
+      parsed.problem = NameProblem::badName;
+      return parsed;
+    }
+  }
+  parsed.absolute = !name.empty() && isSeparator(name.front());
+
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = start;
+    while (end < name.size() && !isSeparator(name[end])) ++end;
+    if (end > start) pieces.push_back(name.substr(start, end - start));
+    start = end + 1;
+  }
+
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const std::string_view piece = pieces[i];
+    const bool isLast = i + 1 == pieces.size();
+    if (isLast && last == LastComponent::fileName && hasWildcard(piece)) {
+      parsed.problem = NameProblem::badName;
+      return parsed;
+    }
+    if (piece == "." || piece == "..") {
+      parsed.components.emplace_back(piece);
+    } else {
+      std::optional<std::string> form = shortFormOf(piece);
+      if (!form) {
+        parsed.problem = NameProblem::badName;
+        return parsed;
+      }
+      parsed.components.push_back(std::move(*form));
+    }
+    parsed.typed.emplace_back(piece);
+  }
+  return parsed;
+}
+
+bool isShortName(std::string_view hostName) {
+  const std::size_t dot = hostName.find('.');
+  const std::string_view name = hostName.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : hostName.substr(dot + 1);
+  if (name.empty() || name.size() > 8) return false;
+  if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) return false;
+  for (char c : name)
+    if (!isShortNameCharacter(c)) return false;
+  for (char c : extension)
+    if (!isShortNameCharacter(c)) return false;
+  return true;
+}
+
+}  // namespace pelatone::dos

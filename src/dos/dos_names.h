@@ -1,0 +1,49 @@
+// DOS file names: taking a name apart into its drive and components, the
+// checks DOS makes on every character, and the 8.3 form of a component.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/dos_files.h"
+
+namespace pelatone::dos {
+
+/// a to z turned into A to Z; every other byte unchanged.
+std::string upperCase(std::string_view text);
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
+/// Whether the last component is a file's own name or a search pattern,
+/// in which * and ? are allowed.
+enum class LastComponent { fileName, pattern };
+
+struct ParsedName {
+  NameProblem problem = NameProblem::none;
+  /// The name began with a separator: it starts at the root.
+  bool absolute = false;
+  /// Each component in its 8.3 form (case as typed); "." and ".." kept.
+  std::vector<std::string> components;
+  /// Each component as typed, for directories whose host name is longer.
+  std::vector<std::string> typed;
+};
+
+/// Checks a name and takes it apart. Empty components (doubled or trailing
+/// separators) are dropped.
+ParsedName parseDosName(std::string_view name,
+                        LastComponent last = LastComponent::fileName);
+
+/// The 8.3 form of one component: a name part longer than 8 characters
+/// without a dot gets a dot after its 8th character, extension characters
+/// beyond the third are cut, a trailing dot is dropped. Nothing for a
+/// component DOS refuses (a leading dot, a second dot, a dot behind more
+/// than 8 characters). "." and ".." are not components in this sense.
+std::optional<std::string> shortFormOf(std::string_view component);
+
+/// True for a host name that DOS could hold as it is: 1 to 8 name
+/// characters, optionally a dot and 1 to 3 extension characters, each a
+/// letter, a digit or one of ! # $ % & ' ( ) - @ ^ _ ` { } ~.
+bool isShortName(std::string_view hostName);
+
+}  // namespace pelatone::dos

@@ -1,0 +1,68 @@
+#include "dos/host_error_map.h"
+
+#include <cerrno>
+#include <optional>
+
+#include "errors/failure.h"
+
+namespace pelatone::dos {
+namespace {
+
+struct ErrnoRow {
+  int hostErrno;
+  std::optional<HostOperation> operation;  // none: whatever was being done
+  DosError condition;
+};
+
+constexpr ErrnoRow kErrnoTable[] = {
+    {ENOENT, HostOperation::open, DosError::fileNotFound},
+    {ENOENT, HostOperation::search, DosError::fileNotFound},
+    {ENOENT, HostOperation::create, DosError::pathNotFound},
+    {ENOTDIR, std::nullopt, DosError::pathNotFound},
+    {EACCES, std::nullopt, DosError::accessDenied},
+    {EPERM, std::nullopt, DosError::accessDenied},
+    {EISDIR, std::nullopt, DosError::accessDenied},
+    {ETXTBSY, std::nullopt, DosError::sharingViolation},
+    {EAGAIN, HostOperation::open, DosError::lockViolation},
+    {EAGAIN, HostOperation::transfer, DosError::lockViolation},
+    {ENOSPC, HostOperation::create, DosError::directoryFull},
+    {EDQUOT, HostOperation::create, DosError::directoryFull},
+    {ENOSPC, HostOperation::transfer, DosError::diskFull},
+    {EDQUOT, HostOperation::transfer, DosError::diskFull},
+    {EROFS, std::nullopt, DosError::writeProtected},
+    {ENOMEDIUM, std::nullopt, DosError::driveNotReady},
+    {EMEDIUMTYPE, std::nullopt, DosError::badMedia},
+    {EIO, std::nullopt, DosError::deviceError},
+    {ENXIO, std::nullopt, DosError::unknownUnit},
+    {ENODEV, std::nullopt, DosError::unknownUnit},
+};
+
+}  // namespace
+
+DosError dosErrorFor(int hostErrno, HostOperation operation) {
+  for (const ErrnoRow& row : kErrnoTable) {
+    if (row.hostErrno == hostErrno && (!row.operation || *row.operation == operation))
+      return row.condition;
+  }
+  return DosError::other;
+}
+
+DosError reportedError(DosError condition) {
+  if (condition == DosError::sharingViolation || condition == DosError::lockViolation)
+    return DosError::accessDenied;
+  return condition;
+}
+
+int criticalFailureCode(DosError condition) {
+  switch (condition) {
+    case DosError::writeProtected: return kPermissionDenied;
+    case DosError::driveNotReady: return kDiskNotReady;
+    case DosError::badMedia: return kDiskMediaError;
+    case DosError::writeFault: return kDeviceFault;
+    case DosError::unknownUnit: return kDeviceUnavailable;
+    case DosError::deviceError: return kDeviceIoError;
+    default: return 0;
+  }
+}
+
+}  // namespace pelatone::dos
