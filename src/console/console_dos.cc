@@ -1,0 +1,75 @@
+#include <cstdint>
+#include <cstdio>
+
+#include "console/console.h"
+#include "errors/failure.h"
+
+namespace pelatone::console {
+
+namespace {
+constexpr std::size_t kLongestCommand = 124;
+constexpr std::int16_t kFlagsLoaded = 0x0FD5;  // trap and interrupt-enable cleared
+constexpr int kHighestInterrupt = 255;
+}  // namespace
+
+dos::CommandOutcome Console::runCommand(std::string_view command) {
+  if (command.size() > kLongestCommand) raise(kIllegalFunctionCall);
+  d_.video.flush();  // what was written stands before the command's own output
+  d_.speaker.stop();
+  const dos::CommandOutcome outcome = d_.interpreter.run(command);
+  switch (outcome.start) {
+    case dos::CommandOutcome::Start::noMemory:
+      raise(kOutOfMemory);
+    case dos::CommandOutcome::Start::failed:
+      raise(kIllegalFunctionCall);
+    case dos::CommandOutcome::Start::started:
+      break;
+  }
+  return outcome;
+}
+
+// Seconds rounded from the hundredths, carrying into minutes and hours; the
+// hour is not wrapped, so the last half second of the day reads 24:00:00.
+std::string Console::timeOfDay() {
+  const dos::DosTime now = d_.clock.now();
+  int hours = now.hours;
+  int minutes = now.minutes;
+  int seconds = now.seconds + (now.hundredths >= 50 ? 1 : 0);
+  if (seconds >= 60) {
+    seconds -= 60;
+    ++minutes;
+  }
+  if (minutes >= 60) {
+    minutes -= 60;
+    ++hours;
+  }
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours % 100, minutes, seconds);
+  return text;
+}
+
+std::string Console::commandTail() const {
+  const std::string& held = d_.commandTail;
+  std::size_t end = 0;
+  while (end < held.size() && held[end] != '\r' && held[end] != '\0') ++end;
+  std::size_t begin = 0;
+  while (begin < end && held[begin] == ' ') ++begin;
+  std::string tail = held.substr(begin, end - begin);
+  for (char& c : tail) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return tail;
+}
+
+void Console::callInterrupt(int& number, const dos::RegisterRecord& in,
+                            dos::RegisterRecord& out, dos::DataSegment& data) {
+  if (number < 0 || number > kHighestInterrupt) {
+    number = -1;
+    return;
+  }
+  dos::RegisterRecord loaded = in;
+  loaded.flags = static_cast<std::int16_t>(in.flags & kFlagsLoaded);
+  out = d_.interrupts.raise(number, loaded, data);
+}
+
+}  // namespace pelatone::console

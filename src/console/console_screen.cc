@@ -1,0 +1,73 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "console/console.h"
+#include "errors/failure.h"
+
+namespace pelatone::console {
+
+namespace {
+constexpr double kStepsPerTick = 22.0;
+constexpr double kLongestTicks = 65536.0;
+constexpr long long kMostSteps = 65535;
+constexpr int kHighestFrequency = 32767;  // a signed 16-bit integer
+constexpr int kLowestSoundingFrequency = 37;
+
+// Nearest whole number, ties to the even one (the default rounding mode).
+double roundHalfEven(double value) { return std::nearbyint(value); }
+}  // namespace
+
+void Console::beep() {
+  d_.speaker.waitIdle();
+  d_.video.bell();
+}
+
+void Console::clearScreen() { d_.video.clear(static_cast<std::uint8_t>(attribute_)); }
+
+void Console::playTone(int frequency, float duration) {
+  const double ticks = duration;
+  if (ticks < 0.0) raise(kIllegalFunctionCall);
+  if (ticks == 0.0) {
+    d_.speaker.stop();
+    return;
+  }
+  if (!(roundHalfEven(ticks) < kLongestTicks)) raise(kIllegalFunctionCall);
+  if (frequency < 0 || frequency > kHighestFrequency ||
+      (frequency > 0 && frequency < kLowestSoundingFrequency)) {
+    raise(kIllegalFunctionCall);
+  }
+  const double exactSteps = roundHalfEven(ticks * kStepsPerTick);
+  const long long n =
+      exactSteps > static_cast<double>(kMostSteps) ? kMostSteps
+                                                   : static_cast<long long>(exactSteps);
+  const long long steps = std::min(n + n / 2, kMostSteps);
+  // At most one tone waits behind the one that plays, and this one is queued
+  // just before the playing tone ends, so a series plays without gaps.
+  d_.speaker.waitForRoom(1, 1);
+  d_.speaker.queue(frequency, static_cast<int>(steps));
+}
+
+void Console::stopTones() { d_.speaker.stop(); }
+
+int Console::cursorRow() const { return d_.video.cursorRow(); }
+
+int Console::cursorColumn() const { return d_.video.cursorColumn(); }
+
+int Console::attributeAt(int row, int column) {
+  if (row < 1 || row > dos::Video::rows || column < 1 || column > dos::Video::columns) {
+    raise(kIllegalFunctionCall);
+  }
+  return d_.video.attributeAt(row, column);
+}
+
+// The attribute of later output: background's low three bits times 16, the
+// foreground's low four bits, and the blink bit for a foreground of 16 to 31.
+void Console::setColours(int foreground, int background) {
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
+    raise(kIllegalFunctionCall);
+  }
+  attribute_ = (background & 7) * 16 + (foreground & 15) + (foreground >= 16 ? 128 : 0);
+}
+
+}  // namespace pelatone::console
