@@ -7,8 +7,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/dos_files.h"
+#include "dos/file_copy.h"
 #include "dos/video.h"
 
 namespace pelatone::dos {
@@ -21,8 +23,9 @@ struct CommandOutcome {
   bool outcomeKnown = false;
   /// For a known outcome: 0 when the command did its work, else the error
   /// code of the cause (for COPY: 76 target directory missing, 64 a name
-  /// DOS refuses, 70 access refused or write-protected, 61 disk full,
-  /// 75 anything else, a missing source included).
+  /// DOS refuses, 68 a drive DOS does not know, 70 access refused or
+  /// write-protected, 61 disk full, 75 anything else, a missing source
+  /// included).
   int failureCode = 0;
 };
 
@@ -35,9 +38,17 @@ class CommandInterpreter {
   CommandOutcome run(std::string_view command);
 
  private:
+  class Messages;
+  using Words = std::vector<std::string_view>;
+
+  CommandOutcome copyFiles(const Words& arguments, Messages& messages);
+  CommandOutcome listDirectory(const Words& arguments, Messages& messages);
+  CommandOutcome startProgram(std::string_view command);
+
   DosFiles& files_;
   Video& video_;
   std::string comspec_;
+  FileCopy copier_;
 };
 
 }  // namespace pelatone::dos

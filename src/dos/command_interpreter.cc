@@ -1,0 +1,287 @@
+#include "dos/command_interpreter.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dos/dir_listing.h"
+#include "dos/dos_names.h"
+#include "errors/failure.h"
+
+extern char** environ;
+
+namespace pelatone::dos {
+namespace {
+
+constexpr std::uint8_t kMessageAttribute = 0x07;
+
+CommandOutcome known(int failureCode) {
+  return {CommandOutcome::Start::started, true, failureCode};
+}
+
+/// COMMAND.COM is built in: it serves when COMSPEC is unset or its last
+/// path component is COMMAND.COM.
+bool servesItself(std::string_view comspec) {
+  if (comspec.empty()) return true;
+  const std::size_t slash = comspec.find_last_of("\\/");
+  const std::string_view last = slash == std::string_view::npos ? comspec : comspec.substr(slash + 1);
+  return equalsIgnoringCase(last, "COMMAND.COM");
+}
+
+/// The words of a command, split at blanks only, and whether its last word
+/// was the redirection ">nul".
+struct SplitCommand {
+  std::vector<std::string_view> words;
+  bool discardMessages = false;
+};
+
+SplitCommand splitCommand(std::string_view command) {
+  SplitCommand split;
+  std::size_t start = 0;
+  while (start < command.size()) {
+    if (command[start] == ' ') {
+      ++start;
+      continue;
+    }
+    std::size_t end = command.find(' ', start);
+    if (end == std::string_view::npos) end = command.size();
+    split.words.push_back(command.substr(start, end - start));
+    start = end;
+  }
+  if (split.words.size() > 1 && equalsIgnoringCase(split.words.back(), ">nul")) {
+    split.words.pop_back();
+    split.discardMessages = true;
+  }
+  return split;
+}
+
+int codeForName(NameProblem problem) {
+  return problem == NameProblem::unknownDrive ? kDeviceUnavailable : kBadFileName;
+}
+
+int codeForCopy(DosError error) {
+  switch (error) {
+    case DosError::none: return 0;
+    case DosError::pathNotFound: return kPathNotFound;
+    case DosError::accessDenied:
+    case DosError::sharingViolation:
+    case DosError::lockViolation:
+    case DosError::writeProtected: return kPermissionDenied;
+    case DosError::diskFull:
+    case DosError::directoryFull: return kDiskFull;
+    default: return kPathFileAccessError;
+  }
+}
+
+std::string_view messageForCopy(int code) {
+  switch (code) {
+    case kPathNotFound: return "Path not found";
+    case kPermissionDenied: return "Access denied";
+    case kDiskFull: return "Insufficient disk space";
+    default: return "File creation error";
+  }
+}
+
+std::string lastComponentOf(const std::string& dosPath) {
+  return dosPath.substr(dosPath.rfind('\\') + 1);
+}
+
+bool isHostDirectory(HostCalls& host, const std::string& path) {
+  struct stat info {};
+  return host.stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool sameHostFile(HostCalls& host, const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return host.stat(a.c_str(), &first) == 0 && host.stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
+/// The command's messages on the screen, unless the command was redirected
+/// to NUL.
+class CommandInterpreter::Messages {
+ public:
+  Messages(Video& video, bool discarded) : video_(video), discarded_(discarded) {}
+
+  void line(std::string_view text) {
+    if (discarded_) return;
+    for (char c : text) video_.putCharacter(static_cast<std::uint8_t>(c), kMessageAttribute);
+    video_.lineEnd();
+  }
+  void line(std::string_view text, std::string_view name) {
+    line(std::string(text) + std::string(name));
+  }
+  void filesCopied(int count) { line("        " + std::to_string(count) + " file(s) copied"); }
+
+ private:
+  Video& video_;
+  bool discarded_;
+};
+
+CommandInterpreter::CommandInterpreter(DosFiles& files, Video& video, std::string comspec)
+    : files_(files), video_(video), comspec_(std::move(comspec)), copier_(files.host()) {}
+
+CommandOutcome CommandInterpreter::run(std::string_view command) {
+  if (!servesItself(comspec_)) return startProgram(command);
+
+  const SplitCommand split = splitCommand(command);
+  if (split.words.empty()) return known(0);
+  Messages messages(video_, split.discardMessages);
+  const Words arguments(split.words.begin() + 1, split.words.end());
+  const std::string verb = upperCase(split.words.front());
+  CommandOutcome outcome;
+  if (verb == "COPY") {
+    outcome = copyFiles(arguments, messages);
+  } else if (verb == "DIR") {
+    outcome = listDirectory(arguments, messages);
+  } else {
+    messages.line("Bad command or file name");
+    outcome = known(kPathFileAccessError);
+  }
+  video_.flush();
+  return outcome;
+}
+
+CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& messages) {
+  if (arguments.empty()) {
+    messages.line("Required parameter missing");
+    return known(kBadFileName);
+  }
+  // A name with a blank in it arrives as more than two words: no DOS name
+  // holds a blank.
+  if (arguments.size() > 2) {
+    messages.line("Too many parameters - ", arguments[2]);
+    return known(kBadFileName);
+  }
+
+  const ResolvedName source = files_.resolve(arguments[0]);
+  // Without a target the copy goes into the current directory.
+  const std::string targetText =
+      arguments.size() == 2 ? std::string(arguments[1]) : std::string(".");
+  ResolvedName target = files_.resolve(targetText);
+  // Both names are checked before anything is opened or created.
+  const bool sourceRefused = source.problem != NameProblem::none;
+  if (sourceRefused || target.problem != NameProblem::none) {
+    const NameProblem problem = sourceRefused ? source.problem : target.problem;
+    if (problem == NameProblem::unknownDrive) {
+      messages.line("Invalid drive specification");
+    } else {
+      messages.line("Invalid filename - ", sourceRefused ? arguments[0] : targetText);
+      messages.filesCopied(0);
+    }
+    return known(codeForName(problem));
+  }
+  if (!source.fileExists) {
+    messages.line("File not found - ", source.dosPath);
+    messages.filesCopied(0);
+    return known(kPathFileAccessError);
+  }
+
+  // A target that is a directory receives the file under the source's name.
+  HostCalls& host = files_.host();
+  if (target.directoryExists && !target.fileExists && isHostDirectory(host, target.hostPath)) {
+    const char last = targetText.back();
+    const std::string_view separator = last == '\\' || last == '/' || last == ':' ? "" : "\\";
+    target = files_.resolve(targetText + std::string(separator) + lastComponentOf(source.dosPath));
+  }
+  if (!target.directoryExists) {
+    messages.line(messageForCopy(kPathNotFound));
+    messages.filesCopied(0);
+    return known(kPathNotFound);
+  }
+  if (target.fileExists && sameHostFile(host, source.hostPath, target.hostPath)) {
+    messages.line("File cannot be copied onto itself");
+    messages.filesCopied(0);
+    return known(0);
+  }
+
+  const DosResult<int> input = files_.open(source, Access::readOnly);
+  if (!input.ok()) {
+    const int code = codeForCopy(input.error);
+    messages.line(code == kPathFileAccessError ? "File not found - " : "Access denied - ",
+                  source.dosPath);
+    messages.filesCopied(0);
+    return known(code);
+  }
+  const DosResult<int> output = files_.create(target);
+  if (!output.ok()) {
+    files_.close(input.value);
+    const int code = codeForCopy(files_.extendedError());
+    messages.line(messageForCopy(code));
+    messages.filesCopied(0);
+    return known(code);
+  }
+
+  DosError error =
+      copier_.copy(files_.hostDescriptor(input.value), files_.hostDescriptor(output.value));
+  files_.close(input.value);
+  const DosError closing = files_.close(output.value);
+  if (error == DosError::none && closing != DosError::none) error = files_.extendedError();
+  if (error != DosError::none) {
+    // A half-written target is no copy: it is removed.
+    host.unlink(target.hostPath.c_str());
+    const int code = codeForCopy(error);
+    messages.line(messageForCopy(code));
+    messages.filesCopied(0);
+    return known(code);
+  }
+  messages.filesCopied(1);
+  return known(0);
+}
+
+CommandOutcome CommandInterpreter::listDirectory(const Words& arguments, Messages& messages) {
+  if (arguments.size() > 1) {
+    messages.line("Too many parameters - ", arguments[1]);
+    return known(kBadFileName);
+  }
+  const std::optional<std::vector<std::string>> listing =
+      directoryListing(files_, arguments.empty() ? std::string_view() : arguments[0]);
+  if (!listing) {
+    messages.line("File not found");
+    return known(kPathFileAccessError);
+  }
+  for (const std::string& line : *listing) messages.line(line);
+  return known(0);
+}
+
+// Another host program named by COMSPEC: started directly, never through a
+// shell, with "/C" and the command text as its two arguments, its output
+// going where the screen goes. Its result cannot be known.
+CommandOutcome CommandInterpreter::startProgram(std::string_view command) {
+  video_.flush();  // what stands on the screen comes before the program's output
+
+  std::string program = comspec_;
+  std::string option = "/C";
+  std::string text(command);
+  char* arguments[] = {program.data(), option.data(), text.data(), nullptr};
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (video_.outputFd() != STDOUT_FILENO)
+    posix_spawn_file_actions_adddup2(&actions, video_.outputFd(), STDOUT_FILENO);
+  pid_t child = 0;
+  const int started = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) {
+    return {started == ENOMEM ? CommandOutcome::Start::noMemory : CommandOutcome::Start::failed,
+            false, 0};
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+
+  // The screen model cannot see what the program wrote. A command's output
+  // ends with a line end and usually fills the screen from the bottom, so
+  // later output goes on at column 1 of the bottom row; nothing is written
+  // here, so a program that wrote nothing leaves no empty line behind.
+  video_.setCursor(Video::rows, 1);
+  return {CommandOutcome::Start::started, false, 0};
+}
+
+}  // namespace pelatone::dos

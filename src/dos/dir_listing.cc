@@ -1,0 +1,122 @@
+#include "dos/dir_listing.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+#include "dos/dos_names.h"
+
+namespace pelatone::dos {
+namespace {
+
+struct Entry {
+  std::string name;  // upper case, 8.3
+  bool directory = false;
+  std::uint64_t size = 0;
+  std::time_t changed = 0;
+};
+
+std::optional<Entry> entryOf(HostCalls& host, const std::string& hostPath, std::string name) {
+  struct stat info {};
+  if (host.stat(hostPath.c_str(), &info) != 0) return std::nullopt;
+  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return std::nullopt;
+  return Entry{std::move(name), S_ISDIR(info.st_mode),
+               static_cast<std::uint64_t>(info.st_size), info.st_mtime};
+}
+
+// NAME     EXT       1234 12-31-99   9:05p
+// The size has no thousands separators, so that it can be typed back as a
+// number.
+std::string entryLine(const Entry& entry) {
+  const std::size_t dot = entry.name.find('.');
+  const std::string base = entry.name.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : entry.name.substr(dot + 1);
+  std::tm local{};
+  localtime_r(&entry.changed, &local);
+  const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+  char line[96];
+  if (entry.directory) {
+    std::snprintf(line, sizeof line, "%-8s %-3s %-10s %02d-%02d-%02d  %2d:%02d%c",
+                  base.c_str(), extension.c_str(), "<DIR>", local.tm_mon + 1, local.tm_mday,
+                  local.tm_year % 100, hour12, local.tm_min, local.tm_hour < 12 ? 'a' : 'p');
+  } else {
+    std::snprintf(line, sizeof line, "%-8s %-3s %10llu %02d-%02d-%02d  %2d:%02d%c",
+                  base.c_str(), extension.c_str(),
+                  static_cast<unsigned long long>(entry.size), local.tm_mon + 1,
+                  local.tm_mday, local.tm_year % 100, hour12, local.tm_min,
+                  local.tm_hour < 12 ? 'a' : 'p');
+  }
+  return line;
+}
+
+std::string footerLine(std::size_t count, std::uint64_t bytes) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%9zu file(s) %14llu bytes", count,
+                static_cast<unsigned long long>(bytes));
+  return line;
+}
+
+// C:\SOUNDS\BELL.WAV -> C:\SOUNDS; C:\BELL.WAV -> C:\ .
+std::string parentOf(const std::string& dosPath) {
+  const std::size_t slash = dosPath.rfind('\\');
+  if (slash == std::string::npos) return dosPath;
+  if (slash <= 2) return dosPath.substr(0, slash + 1);
+  return dosPath.substr(0, slash);
+}
+
+std::string lastComponentOf(const std::string& dosPath) {
+  const std::size_t slash = dosPath.rfind('\\');
+  return slash == std::string::npos ? dosPath : dosPath.substr(slash + 1);
+}
+
+std::vector<Entry> entriesOf(HostCalls& host, const std::string& hostDirectory) {
+  std::vector<std::string> names;
+  std::vector<Entry> entries;
+  if (host.readDirectory(hostDirectory.c_str(), names) != 0) return entries;
+  for (const std::string& name : names) {
+    if (!isShortName(name)) continue;  // DOS cannot see it
+    if (auto entry = entryOf(host, hostDirectory + "/" + name, upperCase(name)))
+      entries.push_back(std::move(*entry));
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  return entries;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> directoryListing(DosFiles& files,
+                                                         std::string_view name) {
+  HostCalls& host = files.host();
+  const ResolvedName resolved = files.resolve(name.empty() ? std::string_view(".") : name);
+  if (resolved.problem != NameProblem::none || !resolved.directoryExists) return std::nullopt;
+
+  std::optional<Entry> named = entryOf(host, resolved.hostPath, lastComponentOf(resolved.dosPath));
+  if (!named) return std::nullopt;
+
+  std::string directory;
+  std::vector<Entry> entries;
+  if (named->directory) {
+    directory = resolved.dosPath;
+    entries = entriesOf(host, resolved.hostPath);
+  } else {
+    directory = parentOf(resolved.dosPath);
+    entries.push_back(std::move(*named));
+  }
+  if (entries.empty()) return std::nullopt;
+
+  std::vector<std::string> lines = {"", " Volume in drive C has no label",
+                                    " Directory of " + directory, ""};
+  std::uint64_t bytes = 0;
+  for (const Entry& entry : entries) {
+    lines.push_back(entryLine(entry));
+    if (!entry.directory) bytes += entry.size;
+  }
+  lines.push_back(footerLine(entries.size(), bytes));
+  return lines;
+}
+
+}  // namespace pelatone::dos

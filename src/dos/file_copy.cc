@@ -1,0 +1,71 @@
+#include "dos/file_copy.h"
+
+#include <cerrno>
+
+#include "dos/host_error_map.h"
+
+namespace pelatone::dos {
+namespace {
+
+// The errors with which copy_file_range says that it cannot copy between
+// these two files at all (another file system, an old kernel, a file
+// system without the call); the read/write loop then does the work.
+bool kernelCopyUnavailable(int hostErrno) {
+  return hostErrno == EXDEV || hostErrno == ENOSYS || hostErrno == EINVAL ||
+         hostErrno == EOPNOTSUPP || hostErrno == ENOTSUP;
+}
+
+}  // namespace
+
+DosError FileCopy::copy(int sourceFd, int targetFd) {
+  DosError error = DosError::none;
+  if (copyInKernel(sourceFd, targetFd, error) == KernelCopy::done) return error;
+  return copyThroughBuffer(sourceFd, targetFd);
+}
+
+FileCopy::KernelCopy FileCopy::copyInKernel(int sourceFd, int targetFd, DosError& error) {
+  bool first = true;
+  for (;;) {
+    const ssize_t moved =
+        host_.copyFileRange(sourceFd, nullptr, targetFd, nullptr, kernelChunkBytes, 0);
+    if (moved > 0) {
+      first = false;
+      continue;
+    }
+    if (moved == 0) {
+      // Nothing on the very first call may be an empty source, or a file
+      // the kernel cannot copy (it reports no data instead of an error);
+      // the loop below tells the two apart by reading.
+      return first ? KernelCopy::unavailable : KernelCopy::done;
+    }
+    if (errno == EINTR) continue;
+    if (first && kernelCopyUnavailable(errno)) return KernelCopy::unavailable;
+    error = dosErrorFor(errno, HostOperation::transfer);
+    return KernelCopy::done;
+  }
+}
+
+DosError FileCopy::copyThroughBuffer(int sourceFd, int targetFd) {
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(bufferBytes);
+  std::uint8_t* const buffer = buffer_.get();
+  for (;;) {
+    const ssize_t got = host_.read(sourceFd, buffer, bufferBytes);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return dosErrorFor(errno, HostOperation::transfer);
+    }
+    if (got == 0) return DosError::none;
+    const auto wanted = static_cast<std::size_t>(got);
+    for (;;) {
+      const ssize_t put = host_.write(targetFd, buffer, wanted);
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return dosErrorFor(errno, HostOperation::transfer);
+      // As on DOS, a write that moves fewer bytes than asked means the disk
+      // is full.
+      if (static_cast<std::size_t>(put) < wanted) return DosError::diskFull;
+      break;
+    }
+  }
+}
+
+}  // namespace pelatone::dos
