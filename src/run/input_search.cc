@@ -35,6 +35,11 @@ void takeResult(const dos::RegisterRecord& out, RunState& state) {
 
 }  // namespace
 
+std::string directoryPrefixOf(const std::string& inputPattern) {
+  const auto slash = inputPattern.rfind('\\');
+  return slash == std::string::npos ? std::string() : inputPattern.substr(0, slash + 1);
+}
+
 void clearTransferArea(RunState& state) {
   std::fill_n(state.data.begin() + kTransferAreaOffset, kTransferAreaSize, ' ');
 }

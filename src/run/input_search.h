@@ -15,6 +15,9 @@ inline constexpr std::size_t kTransferAreaSize = 43;
 inline constexpr std::uint16_t kSearchTextOffset = 0x0200;
 inline constexpr std::size_t kFoundNameOffset = 30;
 
+/// The pattern up to and including its last backslash; empty without one.
+std::string directoryPrefixOf(const std::string& inputPattern);
+
 /// Makes the transfer area 43 blanks.
 void clearTransferArea(RunState& state);
 /// Hands the transfer area to DOS.

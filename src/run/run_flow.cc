@@ -91,10 +91,7 @@ bool convertMatches(Program& p) {
   auto& s = p.state;
   clearTransferArea(s);
   setTransferArea(console, s);
-  const auto slash = s.job.inputPattern.rfind('\\');
-  s.directoryPrefix = slash == std::string::npos
-                          ? std::string()
-                          : s.job.inputPattern.substr(0, slash + 1);
+  s.directoryPrefix = directoryPrefixOf(s.job.inputPattern);
   findFirstInput(console, s);
   if (s.foundName.empty()) raise(kFileNotFound);
 

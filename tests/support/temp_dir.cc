@@ -10,7 +10,8 @@
 namespace pelatone::testing {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "pelXXXXXX").string();
+  // Seven characters, so that the directory also has a valid DOS name.
+  std::string pattern = (std::filesystem::temp_directory_path() / "pXXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

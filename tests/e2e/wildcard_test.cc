@@ -1,0 +1,94 @@
+// Wildcard input patterns and output names derived from the found names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/run_program.h"
+#include "support/sound_files.h"
+#include "support/temp_dir.h"
+
+namespace pelatone::testing {
+namespace {
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(Wildcards, ThreeMatchesConvertInDirectoryOrderSkippingHiddenFilesAndDirectories) {
+  TempDir dir;
+  dir.write("c.wav", wavFile(11025, 64));
+  dir.write("A.WAV", wavFile(11025, 64));
+  dir.write("b.Wav", wavFile(11025, 64));
+  dir.write(".H.WAV", wavFile(11025, 64));
+  std::filesystem::create_directory(dir / "D.WAV");
+  const auto run = runPelatone(dir.path(), {"*.WAV", "*.VOC", "V"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  const auto a = run.output.find("Copying A.WAV to A.VOC...");
+  const auto b = run.output.find("Copying B.WAV to B.VOC...");
+  const auto c = run.output.find("Copying C.WAV to C.VOC...");
+  ASSERT_NE(a, std::string::npos) << run.output;
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+  EXPECT_NE(c, std::string::npos);
+  EXPECT_EQ(count(run.output, "Copying "), 3u);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{".H.WAV", "A.VOC", "A.WAV", "B.VOC",
+                                                   "C.VOC", "D.WAV", "b.Wav", "c.wav"}));
+}
+
+TEST(Wildcards, OutputPatternsNameEachOutput) {
+  struct Case {
+    std::string pattern, target;
+  } cases[] = {
+      {"*.VOC", "DRUM.VOC"}, {"*", "DRUM"},           {"*.", "DRUM."},
+      {"*.VOICE", "DRUM.VOI"}, {"NEW.VOC", "NEW.VOC"}, {"C:*.VOC", "C:*.VOC"},
+      {"X*.VOC", "X*.VOC"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.write("DRUM.WAV", wavFile(11025, 64));
+    const auto run = runPelatone(dir.path(), {"DRUM.WAV", c.pattern, "V"});
+    EXPECT_NE(run.output.find("Copying DRUM.WAV to " + c.target + "..."), std::string::npos)
+        << c.pattern << "\n" << run.output;
+  }
+}
+
+TEST(Wildcards, StarDotStarIsRefusedBeforeAnythingIsCopied) {
+  TempDir dir;
+  dir.write("DRUM.WAV", wavFile(11025, 64));
+  const auto run = runPelatone(dir.path(), {"*.WAV", "*.*", "V"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("    Error type: File already exists\r\n"), std::string::npos);
+  EXPECT_NE(run.output.find("reference:  58 \r\n"), std::string::npos);
+  EXPECT_EQ(run.output.find("Copying"), std::string::npos);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"DRUM.WAV"});
+}
+
+TEST(Wildcards, TheDirectoryPrefixOfThePatternIsKept) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "SOUNDS");
+  dir.write("SOUNDS/DRUM.WAV", wavFile(11025, 64));
+  // An absolute DOS name of the temporary directory, drive letter included.
+  std::string absolute = "C:" + dir.path().string() + "/SOUNDS/*.WAV";
+  for (auto& ch : absolute)
+    if (ch == '/') ch = '\\';
+  for (const std::string pattern : {std::string("SOUNDS\\*.WAV"), absolute}) {
+    const auto run = runPelatone(dir.path(), {pattern, "*.VOC", "V"});
+    const std::string prefix = pattern.substr(0, pattern.rfind('\\') + 1);
+    EXPECT_NE(run.output.find("Copying " + prefix + "DRUM.WAV to DRUM.VOC..."), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+  }
+}
+
+TEST(Wildcards, AnotherDriveFindsNothing) {
+  TempDir dir;
+  dir.write("DRUM.WAV", wavFile(11025, 64));
+  const auto run = runPelatone(dir.path(), {"A:*.WAV", "*.VOC", "V"});
+  EXPECT_NE(run.output.find("reference:  53 \r\n"), std::string::npos);
+  EXPECT_EQ(run.status, 1);
+}
+
+}  // namespace
+}  // namespace pelatone::testing
