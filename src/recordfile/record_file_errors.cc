@@ -1,21 +1,11 @@
 #include "recordfile/record_file_errors.h"
 
+#include "dos/host_error_map.h"
 #include "errors/failure.h"
 
 namespace pelatone {
 
 using dos::DosError;
-
-int criticalErrorCode(DosError error) {
-  switch (error) {
-    case DosError::writeProtected: return kPermissionDenied;
-    case DosError::driveNotReady:  return kDiskNotReady;
-    case DosError::badMedia:       return kDiskMediaError;
-    case DosError::writeFault:     return kDeviceFault;
-    case DosError::unknownUnit:    return kDeviceUnavailable;
-    default:                       return kDeviceIoError;
-  }
-}
 
 namespace {
 
@@ -26,19 +16,19 @@ bool isSharingOrLock(DosError error) {
 }  // namespace
 
 void raiseRefused(DosError error, DosError extended) {
-  if (dos::isCritical(error)) raise(criticalErrorCode(error));
+  if (dos::isCritical(error)) raise(dos::criticalFailureCode(error));
   if (isSharingOrLock(error) || isSharingOrLock(extended)) raise(kPermissionDenied);
   raise(kPathFileAccessError);
 }
 
 void raiseCreateFailure(DosError error) {
-  if (dos::isCritical(error)) raise(criticalErrorCode(error));
+  if (dos::isCritical(error)) raise(dos::criticalFailureCode(error));
   if (error == DosError::directoryFull) raise(kTooManyFiles);
   raise(kPathFileAccessError);
 }
 
 void raiseOpenFailure(DosError error) {
-  if (dos::isCritical(error)) raise(criticalErrorCode(error));
+  if (dos::isCritical(error)) raise(dos::criticalFailureCode(error));
   raise(kPathFileAccessError);
 }
 

@@ -6,9 +6,6 @@
 
 namespace pelatone {
 
-/// The numbered error of a critical disk error.
-int criticalErrorCode(dos::DosError error);
-
 /// Raises for a refused call: a critical error as its own code, a sharing or
 /// lock violation (in the call's report or the extended error) as 70,
 /// anything else as 75.
