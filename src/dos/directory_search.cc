@@ -1,0 +1,122 @@
+#include "dos/directory_search.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <map>
+
+#include "dos/dos_names.h"
+#include "dos/host_error_map.h"
+#include "dos/wildcard.h"
+#include "errors/failure.h"
+
+namespace pelatone::dos {
+namespace {
+
+struct Candidate {
+  std::string hostName;
+  FoundFile file;
+};
+
+void stampTime(FoundFile& file, std::time_t modified) {
+  std::tm local{};
+  if (!::localtime_r(&modified, &local) || local.tm_year < 80) {
+    file.time = 0;
+    file.date = (1 << 5) | 1;  // 1 January 1980
+    return;
+  }
+  file.time = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) |
+                                         (local.tm_sec / 2));
+  file.date = static_cast<std::uint16_t>(((local.tm_year - 80) << 9) |
+                                         ((local.tm_mon + 1) << 5) | local.tm_mday);
+}
+
+std::size_t lastSeparator(std::string_view pattern) {
+  return pattern.find_last_of("\\/");
+}
+
+}  // namespace
+
+SearchStep DirectorySearch::findFirst(std::string_view pattern) {
+  SearchStep step;
+  // Split into the directory part (drive included) and the file part.
+  std::size_t split = lastSeparator(pattern);
+  if (split == std::string_view::npos)
+    split = pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
+  else
+    split += 1;
+  const std::string_view directoryPart = pattern.substr(0, split);
+  const std::string_view filePart = pattern.substr(split);
+
+  const ResolvedName directory = files_.resolve(std::string(directoryPart) + ".");
+  if (directory.problem != NameProblem::none || !directory.directoryExists) {
+    step.status = SearchStatus::pathNotFound;
+    return step;
+  }
+  const ParsedName file = parseDosName(filePart, LastComponent::pattern);
+  if (file.problem != NameProblem::none || file.absolute || file.components.size() != 1 ||
+      file.components[0] == "." || file.components[0] == "..") {
+    step.status = SearchStatus::fileNotFound;
+    return step;
+  }
+  const std::string& wanted = file.components[0];
+
+  HostCalls& host = files_.host();
+  std::vector<std::string> names;
+  if (host.readDirectory(directory.hostPath.c_str(), names) != 0) {
+    const DosError condition = dosErrorFor(errno, HostOperation::search);
+    if (const int code = criticalFailureCode(condition)) raise(code);
+    step.status = condition == DosError::accessDenied ? SearchStatus::noMoreFiles
+                                                      : SearchStatus::pathNotFound;
+    return step;
+  }
+  std::sort(names.begin(), names.end());
+
+  // One entry per DOS name: when host names differ only in case, the one a
+  // later open would pick (the exact upper-case name, else the first).
+  std::map<std::string, Candidate> byName;
+  for (const std::string& hostName : names) {
+    if (!isShortName(hostName) || !matchesWildcard(wanted, hostName)) continue;
+    std::string dosName = upperCase(hostName);
+    const auto known = byName.find(dosName);
+    if (known != byName.end() && known->second.hostName == dosName) continue;
+    const std::string path =
+        directory.hostPath == "/" ? "/" + hostName : directory.hostPath + "/" + hostName;
+    struct stat info {};
+    if (host.stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (known != byName.end() && hostName != dosName) continue;
+    Candidate candidate{hostName, FoundFile{dosName, 0, 0, 0}};
+    candidate.file.size = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu
+                                                    : static_cast<std::uint32_t>(info.st_size);
+    stampTime(candidate.file, info.st_mtime);
+    byName[dosName] = std::move(candidate);
+  }
+
+  Search search{nextId_++, {}};
+  if (nextId_ == 0) nextId_ = 1;
+  for (auto& [dosName, candidate] : byName) search.matches.push_back(std::move(candidate.file));
+  if (searches_.size() == kKeptSearches) searches_.pop_front();
+  searches_.push_back(std::move(search));
+  return stepAt(searches_.back(), 0);
+}
+
+SearchStep DirectorySearch::findNext(std::uint32_t searchId, std::uint32_t index) const {
+  for (const Search& search : searches_)
+    if (search.id == searchId) return stepAt(search, index);
+  return SearchStep{};
+}
+
+SearchStep DirectorySearch::stepAt(const Search& search, std::uint32_t index) const {
+  SearchStep step;
+  step.searchId = search.id;
+  step.nextIndex = index;
+  if (index >= search.matches.size()) return step;
+  step.status = SearchStatus::found;
+  step.file = search.matches[index];
+  step.nextIndex = index + 1;
+  return step;
+}
+
+}  // namespace pelatone::dos
