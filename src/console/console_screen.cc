@@ -1,16 +1,14 @@
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/tone_steps.h"
 #include "errors/failure.h"
 
 namespace pelatone::console {
 
 namespace {
-constexpr double kStepsPerTick = 22.0;
 constexpr double kLongestTicks = 65536.0;
-constexpr long long kMostSteps = 65535;
 constexpr int kHighestFrequency = 32767;  // a signed 16-bit integer
 constexpr int kLowestSoundingFrequency = 37;
 
@@ -37,15 +35,11 @@ void Console::playTone(int frequency, float duration) {
       (frequency > 0 && frequency < kLowestSoundingFrequency)) {
     raise(kIllegalFunctionCall);
   }
-  const double exactSteps = roundHalfEven(ticks * kStepsPerTick);
-  const long long n =
-      exactSteps > static_cast<double>(kMostSteps) ? kMostSteps
-                                                   : static_cast<long long>(exactSteps);
-  const long long steps = std::min(n + n / 2, kMostSteps);
+  const int steps = toneSteps(ticks);
   // At most one tone waits behind the one that plays, and this one is queued
   // just before the playing tone ends, so a series plays without gaps.
   d_.speaker.waitForRoom(1, 1);
-  d_.speaker.queue(frequency, static_cast<int>(steps));
+  d_.speaker.queue(frequency, steps);
 }
 
 void Console::stopTones() { d_.speaker.stop(); }

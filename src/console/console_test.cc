@@ -1,0 +1,304 @@
+// The console's output, screen, tone and DOS services on a console whose
+// standard output is a file, as when the program's output is redirected.
+#include "console/console.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "console/tone_steps.h"
+#include "errors/failure.h"
+
+namespace pelatone::console {
+namespace {
+
+class ConsoleOnFile : public ::testing::Test {
+ protected:
+  ConsoleOnFile() = default;
+  ~ConsoleOnFile() override { std::fclose(file_); }
+
+  std::string written() {
+    video_.flush();
+    std::string all;
+    char buffer[4096];
+    off_t offset = 0;
+    for (ssize_t n; (n = ::pread(fileno(file_), buffer, sizeof buffer, offset)) > 0;
+         offset += n) {
+      all.append(buffer, static_cast<std::size_t>(n));
+    }
+    return all;
+  }
+
+  static void expectFailure(int code, const std::function<void()>& call,
+                            const std::string& what) {
+    try {
+      call();
+      ADD_FAILURE() << what << ": nothing raised";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), code) << what;
+    }
+  }
+
+  std::FILE* file_ = std::tmpfile();
+  dos::HostCalls host_;
+  dos::DosFiles files_{host_};
+  dos::Video video_{fileno(file_), false};
+  dos::Keyboard keyboard_{-1, false};
+  dos::Speaker speaker_;
+  dos::CommandInterpreter interpreter_{files_, video_, ""};
+  dos::Interrupts interrupts_{files_};
+  dos::Clock clock_;
+  Console console_{
+      Devices{video_, keyboard_, speaker_, interpreter_, interrupts_, clock_, {}}};
+};
+
+TEST_F(ConsoleOnFile, NumberStandsWithOneBlankOnEachSide) {
+  console_.writeText("The file was sampled at");
+  console_.writeNumber(22050.0f, false);
+  console_.writeLine("Hz.");
+  console_.writeText("Sizes:");
+  console_.writeNumber(53, false);
+  console_.writeNumber(-7, true);
+  console_.writeNumber(1.5e-8f, true);
+  EXPECT_EQ(written(),
+            "The file was sampled at 22050 Hz.\r\n"
+            "Sizes: 53 -7 \r\n"
+            " 1.5E-08 \r\n");
+}
+
+TEST_F(ConsoleOnFile, LineFitRule) {
+  const struct {
+    int before;  // characters already on the line
+    int length;  // of the text written
+    const char* what;
+    bool lineEndFirst;
+  } cases[] = {
+      {14, 73, "73 characters at column 15", true},
+      {0, 73, "73 characters at column 1", false},
+      {7, 73, "exactly the columns left", false},
+      {7, 74, "one more than the columns left", true},
+      {0, 100, "longer than a line at column 1", false},
+      {1, 256, "256 characters at column 2", true},
+      {0, 300, "300 characters at column 1", false},
+      {40, 0, "an empty text", false},
+  };
+  const int nowhere = ::open("/dev/null", O_WRONLY);
+  for (const auto& c : cases) {
+    dos::Video video(nowhere, false);
+    Console console(Devices{video, keyboard_, speaker_, interpreter_, interrupts_, clock_, {}});
+    const std::string before(static_cast<std::size_t>(c.before), 'b');
+    const std::string text(static_cast<std::size_t>(c.length), 't');
+    console.writeText(before);
+    console.writeText(text);
+
+    // The text begins at column 1 of the next line after a line end, else
+    // behind what stands; every 80 characters wrap.
+    const std::string screen = c.lineEndFirst ? text : before + text;
+    const int startRow = c.lineEndFirst ? 2 : 1;
+    const int cells = static_cast<int>(screen.size());
+    EXPECT_EQ(video.cursorRow(), startRow + cells / dos::Video::columns) << c.what;
+    EXPECT_EQ(video.cursorColumn(), cells % dos::Video::columns + 1) << c.what;
+  }
+  ::close(nowhere);
+}
+
+TEST_F(ConsoleOnFile, TranscriptOfFitsWrapsAndLineEnds) {
+  const std::string text73(73, 'x');
+  const std::string text100(100, 'y');
+  console_.writeText("fourteen chars");
+  console_.writeLine(text73);
+  console_.writeLine(text100);
+  console_.writeLine(std::string(80, 'z'));  // a full line: no empty line after it
+  console_.writeLine();                      // at column 1: an empty line
+  console_.writeText("open");
+  console_.writeLine();                      // ends the open line
+  console_.writeLine("ab\rcd");              // a carriage return ends the line
+  console_.writeText(std::string(75, 'n'));
+  console_.writeNumber(22050, false);        // 7 characters do not fit in 5
+  EXPECT_EQ(written(), "fourteen chars\r\n" + text73 + "\r\n" + std::string(80, 'y') +
+                           "\r\n" + std::string(20, 'y') + "\r\n" + std::string(80, 'z') +
+                           "\r\n\r\nopen\r\nab\r\ncd\r\n" + std::string(75, 'n') +
+                           "\r\n 22050 ");
+  EXPECT_EQ(written().find('\x1b'), std::string::npos);
+}
+
+TEST_F(ConsoleOnFile, BeepAndClearScreen) {
+  console_.writeText("before");
+  console_.beep();
+  console_.setColours(14, 4);
+  console_.clearScreen();  // a file is not cleared, the open line is ended
+  console_.clearScreen();  // nothing open: nothing written
+  console_.writeText("after");
+  EXPECT_EQ(written(), "before\x07\r\nafter");
+  EXPECT_EQ(console_.cursorRow(), 1);
+  EXPECT_EQ(console_.cursorColumn(), 6);
+  EXPECT_EQ(console_.attributeAt(25, 80), 0x4E);
+}
+
+TEST_F(ConsoleOnFile, ColoursAndTheAttributeOfOutput) {
+  const struct {
+    int foreground, background, attribute;
+  } cases[] = {
+      {7, 0, 0x07}, {15, 1, 0x1F}, {0, 1, 0x10}, {14, 4, 0x4E},
+      {15, 9, 0x1F},   // a bright background loses its bright bit
+      {31, 1, 0x9F},   // a foreground of 16 or more blinks
+      {16, 15, 0xF0},
+  };
+  int column = 1;
+  for (const auto& c : cases) {
+    console_.setColours(c.foreground, c.background);
+    EXPECT_EQ(console_.outputAttribute(), c.attribute);
+    console_.writeText("x");
+    EXPECT_EQ(console_.attributeAt(1, column), c.attribute) << column;
+    ++column;
+  }
+  EXPECT_EQ(written().find('\x1b'), std::string::npos);
+}
+
+TEST_F(ConsoleOnFile, RangesOfTheScreenQueries) {
+  const struct {
+    std::function<void(Console&)> call;
+    const char* what;
+  } cases[] = {
+      {[](Console& c) { c.setColours(32, 0); }, "foreground 32"},
+      {[](Console& c) { c.setColours(-1, 0); }, "foreground -1"},
+      {[](Console& c) { c.setColours(0, 16); }, "background 16"},
+      {[](Console& c) { c.setColours(0, -1); }, "background -1"},
+      {[](Console& c) { c.attributeAt(0, 1); }, "row 0"},
+      {[](Console& c) { c.attributeAt(26, 1); }, "row 26"},
+      {[](Console& c) { c.attributeAt(1, 0); }, "column 0"},
+      {[](Console& c) { c.attributeAt(1, 81); }, "column 81"},
+  };
+  for (const auto& c : cases) expectFailure(5, [&] { c.call(console_); }, c.what);
+  EXPECT_EQ(console_.attributeAt(25, 80), 0x07);
+  EXPECT_EQ(console_.outputAttribute(), 0x07);  // nothing set by a bad call
+}
+
+TEST_F(ConsoleOnFile, CursorWaitingBeyondTheEdgeReportsTheNextLine) {
+  console_.writeText(std::string(80, 'w'));
+  EXPECT_EQ(console_.cursorRow(), 2);
+  EXPECT_EQ(console_.cursorColumn(), 1);
+  console_.writeText("next");  // column 1: no line end of the fit rule
+  EXPECT_EQ(written(), std::string(80, 'w') + "\r\nnext");
+}
+
+TEST(ToneSteps, DurationInTicksToSteps) {
+  const struct {
+    double ticks;
+    int steps;
+  } cases[] = {
+      {0.03, 1},      // n = 1
+      {0.02, 0},      // n = 0.44 rounds to 0
+      {1.0, 33},      // n = 22
+      {0.25, 9},      // n = 5.5, ties to 6
+      {0.75, 24},     // n = 16.5, ties to 16
+      {1000.0, 33000},
+      {2000.0, 65535},  // n + n div 2 is cut to 65535
+      {65535.0, 65535}, // n itself is cut to 65535
+  };
+  for (const auto& c : cases) EXPECT_EQ(toneSteps(c.ticks), c.steps) << c.ticks;
+}
+
+TEST_F(ConsoleOnFile, PlayToneRanges) {
+  const struct {
+    int frequency;
+    float duration;
+  } refused[] = {
+      {30, 1.0f}, {1, 1.0f}, {36, 1.0f}, {-1, 1.0f}, {32768, 1.0f},
+      {1000, -1.0f}, {1000, -0.01f}, {1000, 65536.0f},
+      {1000, 65535.5f},  // rounds to 65536 ticks
+  };
+  for (const auto& c : refused) {
+    expectFailure(5, [&] { console_.playTone(c.frequency, c.duration); },
+                  std::to_string(c.frequency) + " Hz, " + std::to_string(c.duration));
+  }
+  EXPECT_TRUE(speaker_.idle());
+
+  console_.playTone(37, 0.03f);
+  console_.playTone(0, 0.03f);  // a silent step
+  console_.playTone(32767, 0.03f);
+  speaker_.waitIdle();
+
+  // A duration of 0 stops the tone that plays and queues nothing.
+  console_.playTone(1000, 65535.0f);
+  EXPECT_FALSE(speaker_.idle());
+  console_.playTone(30, 0.0f);  // no frequency check for a stop
+  EXPECT_TRUE(speaker_.idle());
+  EXPECT_EQ(speaker_.waiting(), 0);
+}
+
+TEST_F(ConsoleOnFile, TimeOfDayRoundsTheSeconds) {
+  const struct {
+    dos::DosTime time;
+    const char* text;
+  } cases[] = {
+      {{9, 5, 7, 50}, "09:05:08"},   {{9, 5, 7, 49}, "09:05:07"},
+      {{23, 59, 59, 60}, "24:00:00"}, {{23, 59, 59, 49}, "23:59:59"},
+      {{0, 0, 0, 0}, "00:00:00"},    {{12, 30, 59, 99}, "12:31:00"},
+      {{15, 59, 59, 50}, "16:00:00"},
+  };
+  for (const auto& c : cases) {
+    clock_.setSource([&] { return c.time; });
+    EXPECT_EQ(console_.timeOfDay(), c.text);
+  }
+}
+
+TEST_F(ConsoleOnFile, CommandTail) {
+  const struct {
+    std::string held;
+    std::string tail;
+  } cases[] = {
+      {"  in.wav out.voc v  ", "IN.WAV OUT.VOC V  "},
+      {"\tbell.wav", "\tBELL.WAV"},          // tabs are kept
+      {"a.wav\rrest", "A.WAV"},
+      {std::string("x.voc\0y", 7), "X.VOC"},
+      {"\xe4x.snd", "\xe4X.SND"},            // only a to z change
+      {"   ", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    Console console(
+        Devices{video_, keyboard_, speaker_, interpreter_, interrupts_, clock_, c.held});
+    EXPECT_EQ(console.commandTail(), c.tail) << c.held;
+  }
+}
+
+TEST_F(ConsoleOnFile, CallInterruptOutsideTheNumbersRaisesNothing) {
+  for (const int bad : {256, -1, 1000}) {
+    int number = bad;
+    dos::RegisterRecord in;
+    in.ax = 0x1A00;
+    dos::RegisterRecord out;
+    out.ax = 0x1234;
+    out.flags = 0x0041;
+    auto data = std::make_unique<dos::DataSegment>();
+    console_.callInterrupt(number, in, out, *data);
+    EXPECT_EQ(number, -1) << bad;
+    EXPECT_EQ(out.ax, 0x1234);
+    EXPECT_EQ(out.flags, 0x0041);
+  }
+}
+
+TEST_F(ConsoleOnFile, RunCommand) {
+  expectFailure(5, [&] { console_.runCommand("copy " + std::string(120, 'a')); },
+                "125 characters");
+
+  // What was written stands before what the command writes.
+  console_.writeText("Copying...");
+  const dos::CommandOutcome outcome = console_.runCommand(std::string(124, 'q'));
+  EXPECT_EQ(outcome.start, dos::CommandOutcome::Start::started);
+  EXPECT_EQ(written().rfind("Copying...", 0), 0u);
+  EXPECT_GT(written().size(), std::string("Copying...").size());
+
+  dos::CommandInterpreter missing(files_, video_, "/nonexistent/interpreter");
+  Console console(Devices{video_, keyboard_, speaker_, missing, interrupts_, clock_, {}});
+  expectFailure(5, [&] { console.runCommand("dir x"); }, "interpreter that cannot start");
+}
+
+}  // namespace
+}  // namespace pelatone::console
