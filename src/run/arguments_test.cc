@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "console/program_end.h"
 #include "support/console_fixture.h"
 

@@ -1,6 +1,7 @@
 // Wildcard input patterns and output names derived from the found names.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "support/run_program.h"
@@ -75,7 +76,9 @@ TEST(Wildcards, TheDirectoryPrefixOfThePatternIsKept) {
     if (ch == '/') ch = '\\';
   for (const std::string pattern : {std::string("SOUNDS\\*.WAV"), absolute}) {
     const auto run = runPelatone(dir.path(), {pattern, "*.VOC", "V"});
-    const std::string prefix = pattern.substr(0, pattern.rfind('\\') + 1);
+    // The command line arrives upper-cased.
+    std::string prefix = pattern.substr(0, pattern.rfind('\\') + 1);
+    for (auto& ch : prefix) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     EXPECT_NE(run.output.find("Copying " + prefix + "DRUM.WAV to DRUM.VOC..."), std::string::npos)
         << run.output;
     EXPECT_EQ(run.status, 0) << run.output;
