@@ -3,7 +3,9 @@
 // pipe or file, whole lines are read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,35 +34,74 @@ struct Key {
   std::uint8_t character = 0;
 };
 
+/// A line read from a pipe or file, cut to a number of characters.
+struct LineRead {
+  std::string text;
+  std::size_t refused = 0;  // characters beyond the cut
+};
+
 class Keyboard {
  public:
+  /// How long a lone ESC waits for the rest of an escape sequence.
+  static constexpr int escapeWaitMilliseconds = 100;
+
   Keyboard(int inputFd, bool terminal);
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
   ~Keyboard();  // gives the terminal its mode back
 
   bool isTerminal() const { return terminal_; }
+  bool isRaw() const { return raw_; }
 
-  /// Terminal: the next key, in raw mode while a reply is being typed.
+  /// Terminal: the next key, in raw mode while a reply is being typed. The
+  /// terminal's escape sequences for the cursor and editing keys are
+  /// decoded; an ESC that no sequence follows is the Esc key. End of input
+  /// (or a terminal that went away) gives endOfInput.
   Key readKey();
   /// Pipe or file: the next line up to LF (a CR before it dropped), or
-  /// nothing at the end of input.
+  /// nothing at the end of input. A last line without LF counts as a line.
   std::optional<std::string> readLine();
+  /// The same, keeping at most `limit` characters and counting the others.
+  std::optional<LineRead> readLine(std::size_t limit);
   /// Raw mode on for typing a reply; off again by leaveRawMode or the
-  /// destructor.
+  /// destructor. Nothing happens when the input is not a terminal.
   void enterRawMode();
   void leaveRawMode();
   /// Empties the keyboard buffer (keys typed ahead).
   void discardTypeAhead();
-  /// Waits for any key (terminal only).
+  /// Waits for any key (terminal only); keys typed before are discarded.
   void waitForKey();
 
  private:
+  /// One byte, or nothing at the end of input. With a wait, nothing also
+  /// when no byte arrives within that many milliseconds.
+  std::optional<std::uint8_t> readByte(int waitMilliseconds = -1);
+  Key decodeEscape();
+  Key decodeControlSequence();
+
   int fd_;
   bool terminal_;
   bool raw_ = false;
   struct Saved;
-  Saved* saved_ = nullptr;
+  std::unique_ptr<Saved> saved_;
+};
+
+/// Raw mode for a scope: entered unless it is already on, and then left
+/// again on every way out of the scope.
+class RawMode {
+ public:
+  explicit RawMode(Keyboard& keyboard) : keyboard_(keyboard), entered_(!keyboard.isRaw()) {
+    if (entered_) keyboard_.enterRawMode();
+  }
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+  ~RawMode() {
+    if (entered_) keyboard_.leaveRawMode();
+  }
+
+ private:
+  Keyboard& keyboard_;
+  bool entered_;
 };
 
 }  // namespace pelatone::dos

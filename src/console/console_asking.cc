@@ -1,0 +1,92 @@
+// The three asking forms: the line form (the reply as typed), the question
+// form (one text field) and the number question form (one number).
+#include <cstdint>
+#include <optional>
+
+#include "console/console.h"
+#include "console/field_scanner.h"
+#include "console/reply_line.h"
+
+namespace pelatone::console {
+
+namespace {
+
+constexpr std::uint8_t kCarriageReturn = 0x0D;
+
+// A prompt begins where the cursor stands (no line-fit rule) and wraps at
+// the edge; a carriage return in it ends the line.
+void writePrompt(dos::Video& video, std::string_view prompt, std::uint8_t attribute) {
+  for (const char c : prompt) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code == kCarriageReturn) {
+      video.lineEnd();
+    } else {
+      video.putCharacter(code, attribute);
+    }
+  }
+  video.flush();
+}
+
+}  // namespace
+
+std::string Console::askLine(std::string_view prompt) {
+  const auto attribute = static_cast<std::uint8_t>(attribute_);
+  // Raw from before the prompt shows, so that keys typed the moment it
+  // appears are read as keys.
+  dos::RawMode raw(d_.keyboard);
+  writePrompt(d_.video, prompt, attribute);
+  std::string reply = readReplyLine(d_.keyboard, d_.video, attribute);
+  writeLine();
+  d_.video.flush();
+  return reply;
+}
+
+std::string Console::askQuestion(std::string_view prompt) {
+  const auto attribute = static_cast<std::uint8_t>(attribute_);
+  dos::RawMode raw(d_.keyboard);
+  for (;;) {
+    writePrompt(d_.video, prompt, attribute);
+    writePrompt(d_.video, "? ", attribute);
+    const std::string reply = readReplyLine(d_.keyboard, d_.video, attribute);
+    writeLine();
+    std::optional<std::string> field = scanTextField(reply);
+    if (field) {
+      d_.video.flush();
+      return std::move(*field);
+    }
+    writeLine();
+    writeLine("Redo from start");
+  }
+}
+
+float Console::askNumber(std::string_view prompt) {
+  const auto attribute = static_cast<std::uint8_t>(attribute_);
+  dos::RawMode raw(d_.keyboard);
+  for (;;) {
+    writePrompt(d_.video, prompt, attribute);
+    writePrompt(d_.video, "? ", attribute);
+    const std::string reply = readReplyLine(d_.keyboard, d_.video, attribute);
+    writeLine();
+    const NumberField field = scanNumberField(reply);
+    switch (field.outcome) {
+      case NumberField::Outcome::accepted:
+        d_.video.flush();
+        return field.value;
+      case NumberField::Outcome::overflow:
+        writeLine();
+        writeText("Overflow");
+        break;
+      case NumberField::Outcome::typeMismatch:
+        writeLine();
+        writeText("Type mismatch");
+        break;
+      case NumberField::Outcome::bad:
+        break;
+    }
+    // The line end that ends a message line gives the empty line otherwise.
+    writeLine();
+    writeLine("Redo from start");
+  }
+}
+
+}  // namespace pelatone::console
