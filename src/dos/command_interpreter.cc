@@ -178,19 +178,23 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
     return known(codeForName(problem));
   }
   if (!source.fileExists) {
-    messages.line("File not found - ", source.dosPath);
+    messages.line("File not found - ", arguments[0]);
     messages.filesCopied(0);
     return known(kPathFileAccessError);
   }
 
   // A target that is a directory receives the file under the source's name.
+  // A target that ends in a separator can only be a directory.
   HostCalls& host = files_.host();
-  if (target.directoryExists && !target.fileExists && isHostDirectory(host, target.hostPath)) {
-    const char last = targetText.back();
-    const std::string_view separator = last == '\\' || last == '/' || last == ':' ? "" : "\\";
+  const char last = targetText.back();
+  const bool endsInSeparator = last == '\\' || last == '/';
+  const bool targetIsDirectory =
+      target.directoryExists && !target.fileExists && isHostDirectory(host, target.hostPath);
+  if (targetIsDirectory) {
+    const std::string_view separator = endsInSeparator || last == ':' ? "" : "\\";
     target = files_.resolve(targetText + std::string(separator) + lastComponentOf(source.dosPath));
   }
-  if (!target.directoryExists) {
+  if (!target.directoryExists || (endsInSeparator && !targetIsDirectory)) {
     messages.line(messageForCopy(kPathNotFound));
     messages.filesCopied(0);
     return known(kPathNotFound);
@@ -205,7 +209,7 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
   if (!input.ok()) {
     const int code = codeForCopy(input.error);
     messages.line(code == kPathFileAccessError ? "File not found - " : "Access denied - ",
-                  source.dosPath);
+                  arguments[0]);
     messages.filesCopied(0);
     return known(code);
   }
