@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   settings.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   if (const char* comspec = std::getenv("COMSPEC")) settings.comspec = comspec;
   settings.commandTail =
-      pelatone::dos::commandTailFromArguments(argc - 1, argv + 1);
+      pelatone::dos::commandTailFromArguments(argc, argv);
 
   pelatone::Machine machine(settings);
   auto program = std::make_unique<pelatone::Program>(machine);

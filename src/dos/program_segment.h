@@ -5,7 +5,7 @@
 
 namespace pelatone::dos {
 
-/// The arguments joined with one blank each (their own blanks and tabs
+/// The arguments after the program name (argv[0]) joined with one blank each (their own blanks and tabs
 /// kept), cut to 126 characters.
 std::string commandTailFromArguments(int argc, const char* const* argv);
 
