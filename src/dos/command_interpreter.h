@@ -25,7 +25,7 @@ struct CommandOutcome {
   /// code of the cause (for COPY: 76 target directory missing, 64 a name
   /// DOS refuses, 68 a drive DOS does not know, 70 access refused or
   /// write-protected, 61 disk full, 75 anything else, a missing source
-  /// included).
+  /// included; for DIR: 75 when no entry is found; any other command: 75).
   int failureCode = 0;
 };
 
