@@ -284,6 +284,20 @@ TEST_F(ConsoleOnFile, CallInterruptOutsideTheNumbersRaisesNothing) {
   }
 }
 
+TEST_F(ConsoleOnFile, CallInterruptLoadsTheFlagsWithoutTrapAndInterruptBits) {
+  int number = 0x21;
+  dos::RegisterRecord in;
+  in.ax = 0x1A00;  // set the transfer area: carry and the rest come back as loaded
+  in.dx = 0x0200;
+  in.flags = -1;   // every bit set
+  dos::RegisterRecord out;
+  auto data = std::make_unique<dos::DataSegment>();
+  console_.callInterrupt(number, in, out, *data);
+  EXPECT_EQ(number, 0x21);
+  EXPECT_EQ(out.flags, 0x0FD5);
+  EXPECT_EQ(out.dx, 0x0200);
+}
+
 TEST_F(ConsoleOnFile, RunCommand) {
   expectFailure(5, [&] { console_.runCommand("copy " + std::string(120, 'a')); },
                 "125 characters");

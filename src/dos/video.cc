@@ -38,7 +38,11 @@ std::string selectGraphics(std::uint8_t attribute) {
 
 Video::Video(int outputFd, bool terminal) : fd_(outputFd), terminal_(terminal) {}
 
-Video::~Video() { flush(); }
+// A terminal is never left in the program's colours.
+Video::~Video() {
+  restoreColours();
+  flush();
+}
 
 // A character in the last column leaves the cursor waiting beyond the edge
 // (column_ == columns + 1). The next character resolves the wait by moving
