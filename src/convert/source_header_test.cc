@@ -1,0 +1,130 @@
+#include "convert/source_header.h"
+
+#include <gtest/gtest.h>
+
+#include "convert/conversion_fixture_test_support.h"
+
+namespace pelatone {
+namespace {
+
+using testing::Bytes;
+using testing::ConversionFixture;
+using testing::hexBytes;
+using testing::operator+;
+using testing::resized;
+using testing::sampleBytes;
+using testing::textBytes;
+
+/// Reads the header of a file holding the bytes; a headerless file takes
+/// its speed and size from the job, so nothing is asked.
+void readFrom(ConversionFixture& f, const Bytes& bytes) {
+  f.dir.write("IN.SND", bytes);
+  f.job.speed = 8000;
+  f.job.size = 5000;
+  readSourceHeader("IN.SND", f.header, f.job, f.console, f.workingFile);
+}
+
+TEST(SourceHeader, TagIsTheFirstFourBytesComparedExactly) {
+  struct Case {
+    const char* start;
+    const char* kind;
+  } const cases[] = {
+      {"RIFF", source_kind::wav},  {"SOUNDS", source_kind::snd},
+      {"Creat", source_kind::voc}, {"Creative", source_kind::voc},
+      {"RIFX", source_kind::raw},  {"riff", source_kind::raw},
+      {"crea", source_kind::raw},  {"SOUn", source_kind::raw},
+      {"RIF", source_kind::raw},   {"", source_kind::raw},
+  };
+  for (const auto& c : cases) {
+    ConversionFixture f;
+    readFrom(f, textBytes(c.start));
+    EXPECT_EQ(f.header.sourceKind, c.kind) << '"' << c.start << '"';
+    EXPECT_TRUE(f.workingFile.isOpen());
+  }
+}
+
+TEST(SourceHeader, EachReaderTakesItsBytesAndLastReadsItsOwnRecord) {
+  struct Case {
+    const char* tag;
+    Bytes bytes;  // from offset 4
+    std::uint8_t sizeLow, sizeMiddle, sizeHigh, rateLow, rateHigh;
+    std::size_t lastRecordOffset;
+  } const cases[] = {
+      // WAV: size at 4-6 (7 not read), rate at 24-25.
+      {"RIFF", hexBytes("20 4E 00 7F") + sampleBytes(16) + hexBytes("44 AC 01 00 44 AC 00 00"),
+       0x20, 0x4E, 0x00, 0x44, 0xAC, 24},
+      // SND: size at 8-10, rate at 20-21.
+      {"SOUN", hexBytes("44 33 33 33 10 27 05 66") + sampleBytes(8) +
+                   hexBytes("22 56 00 00 0A 00 04 00"),
+       0x10, 0x27, 0x05, 0x22, 0x56, 16},
+      // VOC: size at 27-29, time constant at 30 (166: 11000 Hz).
+      {"Crea", textBytes("tive Voice File") + hexBytes("1A 1A 00 0A 01 29 11 01 40 1F 00 A6 00"),
+       0x40, 0x1F, 0x00, 0xF8, 0x2A, 24},
+  };
+  for (const auto& c : cases) {
+    ConversionFixture f;
+    const Bytes file = textBytes(c.tag) + c.bytes + sampleBytes(40);
+    readFrom(f, file);
+    EXPECT_EQ(f.header.sourceKind, c.tag);
+    EXPECT_EQ(f.header.sizeLow, c.sizeLow) << c.tag;
+    EXPECT_EQ(f.header.sizeMiddle, c.sizeMiddle) << c.tag;
+    EXPECT_EQ(f.header.sizeHigh, c.sizeHigh) << c.tag;
+    EXPECT_EQ(f.header.rateLow, c.rateLow) << c.tag;
+    EXPECT_EQ(f.header.rateHigh, c.rateHigh) << c.tag;
+    const Bytes lastRecord(file.begin() + static_cast<std::ptrdiff_t>(c.lastRecordOffset),
+                           file.begin() + static_cast<std::ptrdiff_t>(c.lastRecordOffset + 8));
+    EXPECT_EQ(Bytes(f.workingFile.buffer().begin(), f.workingFile.buffer().end()), lastRecord)
+        << c.tag;
+  }
+}
+
+TEST(SourceHeader, HeaderlessDataLeavesRecordOneInTheBuffer) {
+  ConversionFixture f;
+  const Bytes file = sampleBytes(40);
+  readFrom(f, file);
+  EXPECT_EQ(f.header.sourceKind, source_kind::raw);
+  EXPECT_EQ(Bytes(f.workingFile.buffer().begin(), f.workingFile.buffer().end()), resized(file, 8));
+  EXPECT_EQ(f.header.rateLow, 0x40);  // 8000 from the job
+  EXPECT_EQ(f.header.rateHigh, 0x1F);
+}
+
+TEST(SourceHeader, WavRateKeepsOnlyItsLowSixteenBitsAndACutFileReadsZeros) {
+  ConversionFixture f;
+  // 88200 Hz is 01 58 88h: read as 22664.
+  readFrom(f, textBytes("RIFF") + hexBytes("24 00 00 00") + sampleBytes(16) +
+                  hexBytes("88 58 01 00"));
+  EXPECT_EQ(f.header.rateLow, 0x88);
+  EXPECT_EQ(f.header.rateHigh, 0x58);
+
+  ConversionFixture cut;
+  readFrom(cut, textBytes("RIFF") + hexBytes("24 01"));
+  EXPECT_EQ(cut.header.sizeLow, 0x24);
+  EXPECT_EQ(cut.header.sizeMiddle, 0x01);
+  EXPECT_EQ(cut.header.sizeHigh, 0x00);
+  EXPECT_EQ(cut.header.rateLow, 0x00);
+  EXPECT_EQ(cut.header.rateHigh, 0x00);
+}
+
+TEST(SourceHeader, VocTimeConstantBandsAreOpenAtBothEnds) {
+  struct Case {
+    int timeConstant;
+    std::uint8_t rateLow, rateHigh;
+  } const cases[] = {
+      {150, 0x00, 150},  {151, 0xF8, 0x2A}, {179, 0xF8, 0x2A}, {180, 0x00, 180},
+      {200, 0x00, 200},  {201, 0xF0, 0x55}, {219, 0xF0, 0x55}, {220, 0x00, 220},
+      {35, 0x00, 35},    {36, 0x7C, 0x15},  {74, 0x7C, 0x15},  {75, 0x00, 75},
+      {131, 0x00, 131},  {0, 0x00, 0},      {255, 0x00, 255},
+  };
+  for (const auto& c : cases) {
+    ConversionFixture f;
+    f.header.rateLow = 0x77;  // left over from a file before: never kept
+    Bytes file = resized(textBytes("Creative Voice File"), 32);
+    file[30] = static_cast<std::uint8_t>(c.timeConstant);
+    readFrom(f, file);
+    EXPECT_EQ(f.header.rateLow, c.rateLow) << c.timeConstant;
+    EXPECT_EQ(f.header.rateHigh, c.rateHigh) << c.timeConstant;
+  }
+}
+
+}  // namespace
+}  // namespace pelatone
