@@ -55,8 +55,10 @@ TEST(TypicalRun, LowerCaseNamesFindTheFileAndCreateTheUpperCaseName) {
                                {.input = "A description\n"});
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"BELL.SND", "bell.wav"}));
+  // The question follows on the same line and wraps at the 80th column.
   EXPECT_NE(run.output.find("Converting MicroSoft WAV to DSound SND Format"
-                            "Enter 12 character description for the file? A description\r\n"
+                            "Enter 12 character description for \r\n"
+                            "the file? A description\r\n"
                             "...\r\n"),
             std::string::npos)
       << run.output;

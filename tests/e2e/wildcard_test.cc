@@ -74,7 +74,7 @@ TEST(Wildcards, TheDirectoryPrefixOfThePatternIsKept) {
   std::string absolute = "C:" + dir.path().string() + "/SOUNDS/*.WAV";
   for (auto& ch : absolute)
     if (ch == '/') ch = '\\';
-  for (const std::string pattern : {std::string("SOUNDS\\*.WAV"), absolute}) {
+  for (const std::string& pattern : {std::string("SOUNDS\\*.WAV"), absolute}) {
     const auto run = runPelatone(dir.path(), {pattern, "*.VOC", "V"});
     // The command line arrives upper-cased.
     std::string prefix = pattern.substr(0, pattern.rfind('\\') + 1);
