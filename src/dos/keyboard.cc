@@ -123,6 +123,9 @@ Key Keyboard::decodeControlSequence() {
       }
     } else if (*b == ';') {
       count = count == 0 ? 2 : count + 1;
+    } else if (*b == '[' && length == 0) {
+      readByte(escapeWaitMilliseconds);  // the Linux console's F1 to F5: ESC [ [ A to E
+      return Key{KeyCode::other};
     } else if (*b >= 0x40 && *b <= 0x7E) {
       final = *b;
       break;

@@ -1,0 +1,154 @@
+#include "dos/keyboard.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pelatone::dos {
+namespace {
+
+bool sameMode(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// A pipe that holds `typed` and then ends.
+int pipeHolding(const std::string& typed) {
+  int ends[2];
+  EXPECT_EQ(::pipe(ends), 0);
+  EXPECT_EQ(::write(ends[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  ::close(ends[1]);
+  return ends[0];
+}
+
+TEST(KeyboardOnPipe, LinesUpToLineFeed) {
+  const struct {
+    std::string typed;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"abc\n", {"abc"}},
+      {"abc\r\ndef\n", {"abc", "def"}},
+      {"a\rb\n\n", {"a\rb", ""}},
+      {"last", {"last"}},
+      {"x\r", {"x\r"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const int fd = pipeHolding(c.typed);
+    Keyboard keyboard(fd, false);
+    for (const std::string& line : c.lines) EXPECT_EQ(keyboard.readLine(), line);
+    EXPECT_EQ(keyboard.readLine(), std::nullopt);
+    ::close(fd);
+  }
+}
+
+TEST(KeyboardOnPipe, LineCutCountsTheRefusedCharacters) {
+  const int fd = pipeHolding("abcdef\r\nxy\n");
+  Keyboard keyboard(fd, false);
+  const std::optional<LineRead> first = keyboard.readLine(3);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->text, "abc");
+  EXPECT_EQ(first->refused, 3u);
+  const std::optional<LineRead> second = keyboard.readLine(3);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->text, "xy");
+  EXPECT_EQ(second->refused, 0u);
+  ::close(fd);
+}
+
+class KeyboardOnTerminal : public ::testing::Test {
+ protected:
+  KeyboardOnTerminal() {
+    EXPECT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    ::tcgetattr(slave_, &original_);
+  }
+  ~KeyboardOnTerminal() override {
+    ::close(slave_);
+    ::close(master_);
+  }
+  void press(const std::string& keys) {
+    EXPECT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  bool modeAsBefore() {
+    termios now{};
+    return ::tcgetattr(slave_, &now) == 0 && sameMode(original_, now);
+  }
+  bool canonical() {
+    termios now{};
+    ::tcgetattr(slave_, &now);
+    return (now.c_lflag & ICANON) != 0;
+  }
+
+  int master_ = -1, slave_ = -1;
+  termios original_{};
+};
+
+TEST_F(KeyboardOnTerminal, DecodesTheKeysOfAReplyLine) {
+  Keyboard keyboard(slave_, true);
+  keyboard.enterRawMode();
+  press(std::string("a\r\n\x7f\x08\t\x03\x01") +
+        "\x1b[D\x1b[C\x1b[H\x1b[F\x1bOD\x1bOC\x1bOH\x1bOF" +
+        "\x1b[1~\x1b[7~\x1b[4~\x1b[8~\x1b[2~\x1b[3~" +
+        "\x1b[1;5F\x1b[4;5~\x1b[1;5C\x1b[A\x1b[5~\x1bOP\x1b[[A" +
+        "\x1bx\xe9\x1b");
+  using K = KeyCode;
+  const std::vector<K> expected = {
+      K::character, K::enter, K::enter, K::backspace, K::backspace, K::tab, K::ctrlC, K::other,
+      K::left, K::right, K::home, K::end, K::left, K::right, K::home, K::end,
+      K::home, K::home, K::end, K::end, K::insert, K::del,
+      K::ctrlEnd, K::ctrlEnd, K::right, K::other, K::other, K::other, K::other,
+      K::escape, K::character, K::character, K::escape};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(keyboard.readKey().code, expected[i]) << "key " << i;
+  }
+  ::close(master_);  // hang up: the input ends
+  master_ = ::open("/dev/null", O_WRONLY);
+  EXPECT_EQ(keyboard.readKey().code, K::endOfInput);
+}
+
+TEST_F(KeyboardOnTerminal, CharactersCarryTheirCode) {
+  Keyboard keyboard(slave_, true);
+  keyboard.enterRawMode();
+  press("z\x1bq\xe9");
+  EXPECT_EQ(keyboard.readKey().character, 'z');
+  EXPECT_EQ(keyboard.readKey().code, KeyCode::escape);
+  EXPECT_EQ(keyboard.readKey().character, 'q');  // what followed the ESC
+  EXPECT_EQ(keyboard.readKey().character, 0xE9);
+}
+
+TEST_F(KeyboardOnTerminal, RawModeIsGivenBackOnEveryWayOut) {
+  {
+    Keyboard keyboard(slave_, true);
+    keyboard.enterRawMode();
+    EXPECT_FALSE(canonical());
+    keyboard.leaveRawMode();
+    EXPECT_TRUE(modeAsBefore());
+    keyboard.enterRawMode();
+  }  // the destructor
+  EXPECT_TRUE(modeAsBefore());
+
+  Keyboard keyboard(slave_, true);
+  try {
+    RawMode outer(keyboard);
+    {
+      RawMode inner(keyboard);
+    }
+    EXPECT_FALSE(canonical()) << "an inner scope left raw mode early";
+    throw std::runtime_error("way out");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_TRUE(modeAsBefore());
+  EXPECT_FALSE(keyboard.isRaw());
+}
+
+}  // namespace
+}  // namespace pelatone::dos
