@@ -12,12 +12,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "console/console.h"
 #include "console/program_end.h"
 
 namespace pelatone::console {
@@ -97,8 +99,10 @@ struct TypedReply {
   bool modeKept = false;           // the terminal's mode as before
 };
 
-// Types `keys` into a reply that begins behind `before` on the first line.
-TypedReply typeOnTerminal(const std::string& before, const std::string& keys) {
+using Reading = std::function<std::string(dos::Keyboard&, dos::Video&)>;
+
+// Types `keys` on a fresh terminal while `read` reads from it.
+TypedReply typeOnTerminal(const std::string& keys, const Reading& read) {
   TypedReply result;
   int master = -1, slave = -1;
   if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
@@ -135,9 +139,8 @@ TypedReply typeOnTerminal(const std::string& before, const std::string& keys) {
   {
     dos::Video video(slave, true);
     dos::Keyboard keyboard(slave, true);
-    for (char c : before) video.putCharacter(static_cast<std::uint8_t>(c), 0x07);
     try {
-      result.reply = readReplyLine(keyboard, video, 0x07);
+      result.reply = read(keyboard, video);
     } catch (const ProgramEnd& end) {
       result.end = end;
     }
@@ -160,6 +163,14 @@ TypedReply typeOnTerminal(const std::string& before, const std::string& keys) {
   ::close(master);
   result.terminal.play(output);
   return result;
+}
+
+// Types `keys` into a reply that begins behind `before` on the first line.
+TypedReply typeOnTerminal(const std::string& before, const std::string& keys) {
+  return typeOnTerminal(keys, [&](dos::Keyboard& keyboard, dos::Video& video) {
+    for (char c : before) video.putCharacter(static_cast<std::uint8_t>(c), 0x07);
+    return readReplyLine(keyboard, video, 0x07);
+  });
 }
 
 // `text` laid out on 80-column rows from the top of the screen, scrolled up
@@ -273,6 +284,29 @@ TEST(ReplyOnTerminal, CtrlCBreaksOffAndWaitsForAKey) {
   EXPECT_EQ(typed.model[0].substr(0, 15), "Name? ab*Break*");
   EXPECT_EQ(typed.modelRow, 2);
   EXPECT_EQ(typed.modelColumn, 1);
+  EXPECT_TRUE(typed.modeKept);
+}
+
+TEST(ReplyOnTerminal, NumberQuestionAsksAgainOnTheTerminal) {
+  const TypedReply typed = typeOnTerminal(
+      // Insert mode in the first reply; the second starts overwriting again.
+      "Hz" + kHome + kIns + "22050 \r9000" + kHome + "8\r",
+      [](dos::Keyboard& keyboard, dos::Video& video) {
+        dos::HostCalls host;
+        dos::DosFiles files(host);
+        dos::Speaker speaker;
+        dos::CommandInterpreter interpreter(files, video, "");
+        dos::Interrupts interrupts(files);
+        dos::Clock clock;
+        Console console(Devices{video, keyboard, speaker, interpreter, interrupts, clock, {}});
+        return std::to_string(console.askNumber("Speed"));
+      });
+  EXPECT_EQ(typed.reply, std::to_string(8000.0f));
+  std::vector<std::string> screen = laidOut("");
+  const char* lines[] = {"Speed? 22050 Hz", "", "Redo from start", "Speed? 8000"};
+  for (int i = 0; i < 4; ++i) screen[i].replace(0, std::strlen(lines[i]), lines[i]);
+  EXPECT_EQ(typed.terminal.rows, screen);
+  EXPECT_EQ(typed.model, screen);
   EXPECT_TRUE(typed.modeKept);
 }
 
