@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -307,6 +308,27 @@ TEST(ReplyOnTerminal, NumberQuestionAsksAgainOnTheTerminal) {
   for (int i = 0; i < 4; ++i) screen[i].replace(0, std::strlen(lines[i]), lines[i]);
   EXPECT_EQ(typed.terminal.rows, screen);
   EXPECT_EQ(typed.model, screen);
+  EXPECT_TRUE(typed.modeKept);
+}
+
+TEST(ReplyOnTerminal, ScreenOnAFileGetsTheFinishedReplyOnly) {
+  std::string file;
+  const TypedReply typed = typeOnTerminal(
+      "abc" + kHome + "X" + kIns + "\t\x7f\r", [&](dos::Keyboard& keyboard, dos::Video&) {
+        std::FILE* screen = std::tmpfile();
+        std::string reply;
+        {
+          dos::Video video(fileno(screen), false);
+          reply = readReplyLine(keyboard, video, 0x07);
+        }
+        char buffer[256];
+        const ssize_t n = ::pread(fileno(screen), buffer, sizeof buffer, 0);
+        file.assign(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        std::fclose(screen);
+        return reply;
+      });
+  EXPECT_EQ(typed.reply, "X      bc");
+  EXPECT_EQ(file, "X      bc");  // no escape sequences, no edits
   EXPECT_TRUE(typed.modeKept);
 }
 
