@@ -4,17 +4,12 @@
 
 #include "errors/advice_table.h"
 #include "support/console_fixture.h"
+#include "support/transcript.h"
 
 namespace pelatone {
 namespace {
 
 using testing::ConsoleFixture;
-
-std::string reportFor(const std::string& type, const std::string& solutionLines, int code) {
-  return "\a\r\nAn error has ocurred. \r\n\r\n    Error type: " + type +
-         "\r\n\r\n    Solution: " + solutionLines + "\r\n\r\n" +
-         "    Errorcode for future reference:  " + std::to_string(code) + " \r\n\r\n";
-}
 
 TEST(ReportError, ExactReportsAndWhatFollowsThem) {
   struct Case {
@@ -44,7 +39,7 @@ TEST(ReportError, ExactReportsAndWhatFollowsThem) {
     ErrorState error;
     error.errorCode = c.code;
     const auto next = reportError(f.console, error, "");
-    EXPECT_EQ(f.output(), reportFor(c.type, c.solution, c.code)) << c.code;
+    EXPECT_EQ(f.output(), testing::reportBlock(c.type, c.solution, c.code)) << c.code;
     EXPECT_EQ(next == AfterReport::startOver, c.startsOver) << c.code;
 
     ErrorState again;
@@ -59,7 +54,7 @@ TEST(ReportError, OutOfMemorySolutionStandsOnItsOwnLines) {
   error.errorCode = 7;
   EXPECT_EQ(reportError(f.console, error, ""), AfterReport::endProgram);
   EXPECT_EQ(f.output(),
-            reportFor("Out of memory",
+            testing::reportBlock("Out of memory",
                       "\r\nRelease memory by exiting multi-tasking environments\r\n"
                       "and releasing TSR's.",
                       7));

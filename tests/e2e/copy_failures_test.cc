@@ -7,15 +7,10 @@
 #include "support/run_program.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
+#include "support/transcript.h"
 
 namespace pelatone::testing {
 namespace {
-
-std::string reportBlock(const std::string& type, const std::string& solution, int code) {
-  return "\a\r\nAn error has ocurred. \r\n\r\n    Error type: " + type +
-         "\r\n\r\n    Solution: " + solution + "\r\n\r\n" +
-         "    Errorcode for future reference:  " + std::to_string(code) + " \r\n\r\n";
-}
 
 TEST(CopyFailures, ACopyThatCannotBeMadeIsReportedAndLeavesNoFile) {
   struct Case {

@@ -5,15 +5,10 @@
 #include "support/run_program.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
+#include "support/transcript.h"
 
 namespace pelatone::testing {
 namespace {
-
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 const std::string kSpeedQuestion = "What is the speed of the file in Hertz? ";
 const std::string kSizeQuestion = "What is the size of the file in bytes (See Above)? ";

@@ -7,15 +7,10 @@
 #include "support/run_program.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
+#include "support/transcript.h"
 
 namespace pelatone::testing {
 namespace {
-
-// The banner with its clock replaced by a fixed text, so transcripts compare.
-std::string withFixedClock(const std::string& output) {
-  static const std::regex clock(":\\(   (1[0-2]|[0-9]):[0-5][0-9] [AP]\\.M\\.\r\n");
-  return std::regex_replace(output, clock, ":(  CLOCK\r\n");
-}
 
 const std::string kBanner =
     "\r\nPelatone v2.0   Sound Format Converter Utility by Jorn Taveck :(  CLOCK\r\n\r\n";
@@ -61,9 +56,7 @@ TEST(Prompts, EmptyFormatReplyAndNoMatchStartsOverAndAsksEverythingAgain) {
   const auto run = runPelatone(dir.path(), {},
                                {.input = "none.wav\nout.voc\n\nnone.wav\nout.voc\nW\n"});
   const std::string report =
-      "\a\r\nAn error has ocurred. \r\n\r\n    Error type: File not found\r\n\r\n"
-      "    Solution: Please enter a file that exists.\r\n\r\n"
-      "    Errorcode for future reference:  53 \r\n\r\n";
+      reportBlock("File not found", "Please enter a file that exists.", 53);
   const std::string questions = "Enter input filename: none.wav\r\n\r\n"
                                 "Enter output filename: out.voc\r\n\r\n" +
                                 kFormatPrompt;

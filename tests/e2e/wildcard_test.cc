@@ -7,15 +7,10 @@
 #include "support/run_program.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
+#include "support/transcript.h"
 
 namespace pelatone::testing {
 namespace {
-
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 TEST(Wildcards, ThreeMatchesConvertInDirectoryOrderSkippingHiddenFilesAndDirectories) {
   TempDir dir;

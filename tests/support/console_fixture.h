@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "run/machine.h"
 #include "errors/failure.h"
 #include "support/temp_dir.h"
 
@@ -41,12 +42,11 @@ struct ConsoleFixture {
   explicit ConsoleFixture(const std::string& input = "", const std::string& tail = "")
       : files(dir, input),
         workingDirectory(dir.path()),
-        dosFiles(host),
-        video(files.screenFd, false),
-        keyboard(files.inputFd, false),
-        interpreter(dosFiles, video, ""),
-        interrupts(dosFiles),
-        console(console::Devices{video, keyboard, speaker, interpreter, interrupts, clock, tail}) {}
+        machine(settingsFor(files, tail)),
+        video(machine.video),
+        console(console::Devices{machine.video, machine.keyboard, machine.speaker,
+                                 machine.interpreter, machine.interrupts, machine.clock,
+                                 tail}) {}
 
   /// Everything written to the screen so far, as the bytes a pipe would get.
   std::string output() {
@@ -55,17 +55,19 @@ struct ConsoleFixture {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
+  static MachineSettings settingsFor(const ConsoleFiles& files, const std::string& tail) {
+    MachineSettings settings;
+    settings.inputFd = files.inputFd;
+    settings.outputFd = files.screenFd;
+    settings.commandTail = tail;
+    return settings;
+  }
+
   TempDir dir;
   ConsoleFiles files;
   ScopedWorkingDirectory workingDirectory;
-  dos::HostCalls host;
-  dos::DosFiles dosFiles;
-  dos::Video video;
-  dos::Keyboard keyboard;
-  dos::Speaker speaker;
-  dos::CommandInterpreter interpreter;
-  dos::Interrupts interrupts;
-  dos::Clock clock;
+  Machine machine;
+  dos::Video& video;
   console::Console console;
 };
 
