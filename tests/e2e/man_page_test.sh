@@ -78,8 +78,5 @@ else
   done
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "0 passed, 1 failed"
-  exit 1
-fi
+[ "$failures" -eq 0 ] || exit 1
 echo "man page and install: all checks passed"
