@@ -1,0 +1,348 @@
+#!/usr/bin/env python3
+"""Converted files opened by audio readers nobody here wrote.
+
+Every source kind (WAV, VOC, SND, headerless) is converted to every target
+(W, V, S) by the built program; sox, ffmpeg/ffprobe, libsndfile's
+sndfile-info and Python's wave module then open the output, and their printed
+verdicts are checked against the header the program wrote. Each conversion
+also checks that the input is untouched, that the header bytes follow the
+layout, and that every byte behind the header is the input's.
+
+Usage: real_readers_test.py PELATONE [unittest names...]
+Set PELATONE_READERS_LOG=FILE to append every reader command and its output.
+"""
+
+import io
+import math
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import wave
+
+PELATONE = None  # path of the program, from the command line
+DESCRIPTION = "Twelve chars"
+
+# Header lengths in whole 8-byte records: what each writer covers.
+RECORDS_END = {"W": 48, "V": 32, "S": 128}
+EXTENSION = {"W": "WAV", "V": "VOC", "S": "SND"}
+# The SoundTool header as sox reads and writes it is 124 bytes long.
+SOX_SNDT_HEADER = 124
+
+
+def tone(count, rate, frequency=440.0):
+    """A sine in 8-bit unsigned samples."""
+    return bytes(int(128 + 100 * math.sin(2 * math.pi * frequency * i / rate))
+                 for i in range(count))
+
+
+def wav_source(rate, count):
+    """A WAV file as Python's wave module writes it (RIFF length 36 + count)."""
+    buffer = io.BytesIO()
+    with wave.open(buffer, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(1)
+        out.setframerate(rate)
+        out.writeframes(tone(count, rate))
+    return buffer.getvalue()
+
+
+def voc_source(time_constant, count):
+    """A VOC file: header, one sound block of `count` samples, terminator."""
+    header = b"Creative Voice File\x1a" + struct.pack("<HHH", 26, 0x010A, 0x1129)
+    block = b"\x01" + struct.pack("<I", count + 2)[:3] + bytes([time_constant, 0])
+    return header + block + tone(count, 1000000 // (256 - time_constant)) + b"\x00"
+
+
+def snd_source(rate, count):
+    """An SND file: 128-byte header holding `count` and `rate`, then samples."""
+    header = (b"SOUND\x1a\x00\x00" + struct.pack("<I", count) + bytes(4)
+              + struct.pack("<IHH", count, rate, 0) + bytes([0x0A, 0, 4, 0])
+              + b"Source sound" + bytes(88))
+    assert len(header) == 128
+    return header + tone(count, rate)
+
+
+# name, bytes, extra command-line words; sizes chosen so that each source
+# header is consistent with its own file length.
+SOURCES = {
+    "wav": ("SRC.WAV", wav_source(11025, 19964), []),   # RIFF length 20000
+    "voc": ("SRC.VOC", voc_source(166, 15000), []),     # block length 15002
+    "snd": ("SRC.SND", snd_source(22050, 12000), []),   # size 12000
+    "raw": ("SRC.RAW", tone(9000, 8000), ["8000", "9000"]),
+}
+
+
+def source_fields(kind, data, extra):
+    """The five header values read from a source, as the layout places them:
+    (size, rateLow, rateHigh), size being the 24-bit value."""
+    if kind == "wav":
+        return int.from_bytes(data[4:7], "little"), data[24], data[25]
+    if kind == "snd":
+        return int.from_bytes(data[8:11], "little"), data[20], data[21]
+    if kind == "voc":
+        t = data[30]
+        for low, high, rate in ((150, 180, 11000), (200, 220, 22000), (35, 75, 5500)):
+            if low < t < high:
+                return int.from_bytes(data[27:30], "little"), rate & 0xFF, rate >> 8
+        return int.from_bytes(data[27:30], "little"), 0, t
+    speed, size = (int(word) for word in extra)
+    return size & 0xFFFFFF, speed & 0xFF, (speed >> 8) & 0xFF
+
+
+def layout_header(target, size, rate_low, rate_high):
+    """The header bytes a writer puts down for these values."""
+    low, middle, high = size.to_bytes(3, "little")
+    if target == "W":
+        m = middle - 2 if middle >= 2 else middle
+        length = bytes([low, m, high, 0])
+        rate = bytes([rate_low, rate_high, 0, 0])
+        return (b"RIFF" + length + b"WAVEfmt " + bytes([16, 0, 0, 0, 1, 0, 1, 0])
+                + rate + rate + bytes([1, 0, 8, 0]) + b"data" + length)
+    if target == "V":
+        t = rate_high
+        for lo, hi, new in ((40, 50, 173), (80, 90, 211), (10, 25, 56)):
+            if lo < t < hi:
+                t = new
+        return (b"Creative Voice File\x1a\x1a\x00\x0a\x01\x29\x11\x01"
+                + bytes([low, middle, high, t, 0]))
+    return (b"SOUND\x1a\x00\x00" + bytes([low, middle, high]) + bytes(5)
+            + bytes([low, middle, high, 0, rate_low, rate_high, 0, 0])
+            + bytes([0x0A, 0, 4, 0]) + DESCRIPTION.encode().ljust(12)[:12] + bytes(88))
+
+
+def log(command, text):
+    path = os.environ.get("PELATONE_READERS_LOG")
+    if path:
+        with open(path, "a", encoding="utf-8") as out:
+            out.write("$ " + " ".join(command) + "\n" + text.rstrip() + "\n\n")
+
+
+def reader(*command, binary=False):
+    """Runs a reader; gives (exit status, stdout, stderr)."""
+    run = subprocess.run(list(command), capture_output=True, timeout=60)
+    out = run.stdout if binary else run.stdout.decode("utf-8", "replace")
+    err = run.stderr.decode("utf-8", "replace")
+    log(command, (f"[{len(run.stdout)} bytes on stdout]" if binary else out) + err)
+    return run.returncode, out, err
+
+
+def field(pattern, text):
+    match = re.search(pattern, text, re.MULTILINE)
+    return match.group(1) if match else None
+
+
+class Conversion:
+    """One run of the program on one source in a fresh directory."""
+
+    def __init__(self, test, kind, target):
+        name, self.input, extra = SOURCES[kind]
+        self.kind, self.target = kind, target
+        self.directory = tempfile.mkdtemp(prefix="readers")
+        test.addCleanup(shutil.rmtree, self.directory, True)
+        source = os.path.join(self.directory, name)
+        with open(source, "wb") as out:
+            out.write(self.input)
+        self.path = os.path.join(self.directory, "OUT." + EXTENSION[target])
+        run = subprocess.run([PELATONE, name, os.path.basename(self.path), target] + extra,
+                             cwd=self.directory, input=(DESCRIPTION + "\n").encode(),
+                             capture_output=True, timeout=60)
+        test.assertEqual(run.returncode, 0, run.stdout)
+        with open(source, "rb") as f:
+            test.assertTrue(f.read() == self.input, "input file changed")
+        with open(self.path, "rb") as f:
+            self.output = f.read()
+        self.fields = source_fields(kind, self.input, extra)
+        header = layout_header(target, *self.fields)
+        end = RECORDS_END[target]
+        test.assertEqual(self.output[:len(header)].hex(" "), header.hex(" "),
+                         "header bytes differ from the layout")
+        test.assertEqual(len(self.output), len(self.input))
+        test.assertTrue(self.output[end:] == self.input[end:],
+                        "bytes behind the header differ from the input's")
+        if target == "W":  # record 6 keeps the first four sample bytes
+            test.assertEqual(self.output[44:end], self.input[44:end])
+
+
+def require_readers():
+    missing = [tool for tool in ("sox", "ffmpeg", "ffprobe", "sndfile-info")
+               if shutil.which(tool) is None]
+    if missing:
+        raise AssertionError("readers not installed (run scripts/install-packages): "
+                             + ", ".join(missing))
+
+
+class ReaderMatrix(unittest.TestCase):
+    """Every source kind to every target, each output opened by the readers."""
+
+    def setUp(self):
+        require_readers()
+
+    def test_every_source_to_every_target(self):
+        for kind in SOURCES:
+            for target in "WVS":
+                with self.subTest(source=kind, target=target):
+                    conversion = Conversion(self, kind, target)
+                    {"W": self.check_wav, "V": self.check_voc,
+                     "S": self.check_snd}[target](conversion)
+
+    def check_wav(self, conversion):
+        path, output = conversion.path, conversion.output
+        rate = int.from_bytes(output[24:28], "little")
+        declared = int.from_bytes(output[40:44], "little")
+        samples = output[44:44 + declared]
+
+        self.assertEqual(reader("sox", "--i", "-t", path)[1].strip(), "wav")
+        self.assertEqual(reader("sox", "--i", "-r", path)[1].strip(), str(rate))
+        status, out, err = reader("sox", path, "-n", "stat")
+        self.assertNotRegex(out + err, r"WARN|FAIL")
+        self.assertEqual(field(r"^Samples read:\s+(\d+)", err), str(declared), err)
+        self.assertEqual(reader("sox", path, "-t", "u8", "-", binary=True)[1], samples)
+
+        status, out, err = reader("sndfile-info", path)
+        self.assertEqual(field(r"^Sample Rate : (\d+)", out), str(rate), out)
+        self.assertEqual(field(r"^Frames\s+: (\d+)", out), str(declared), out)
+
+        status, out, err = reader("ffprobe", "-v", "error", "-show_entries",
+                                  "format=format_name:stream=codec_name,sample_rate,channels",
+                                  "-of", "compact", path)
+        self.assertIn("format|format_name=wav", out, err)
+        self.assertIn(f"stream|codec_name=pcm_u8|sample_rate={rate}|channels=1", out, err)
+
+        with wave.open(path, "rb") as opened:
+            self.assertEqual((opened.getnchannels(), opened.getsampwidth(),
+                              opened.getframerate(), opened.getnframes()),
+                             (1, 1, rate, declared))
+            # wave nests the data chunk in the RIFF chunk, which the header
+            # says ends at byte 8 + the same length: 36 samples short.
+            riff_end = 8 + int.from_bytes(output[4:8], "little")
+            self.assertEqual(opened.readframes(declared), output[44:riff_end])
+
+    def check_voc(self, conversion):
+        path, output = conversion.path, conversion.output
+        time_constant = output[30]
+        block = int.from_bytes(output[27:30], "little")
+        rate = 1000000 / (256 - time_constant)
+        # A reader follows the block length; it counts the time constant and
+        # pack byte, and the file may end before the block does.
+        count = min(block - 2, len(output) - 32)
+        samples = output[32:32 + count]
+
+        status, out, err = reader("sox", "--i", path)
+        self.assertNotIn("FAIL", err)
+        self.assertEqual(field(r"^Channels\s+: (\d+)", out), "1", out)
+        self.assertAlmostEqual(float(field(r"^Sample Rate\s+: ([\d.]+)", out)), rate, places=1)
+        self.assertEqual(field(r"^Sample Encoding: (.+)$", out), "8-bit Unsigned Integer PCM")
+        status, out, err = reader("sox", path, "-n", "stat")
+        self.assertNotIn("FAIL", out + err)
+        self.assertEqual(field(r"^Samples read:\s+(\d+)", err), str(count), err)
+        self.assertEqual(reader("sox", path, "-t", "u8", "-", binary=True)[1], samples)
+
+        status, out, err = reader("ffprobe", "-v", "error", "-show_entries",
+                                  "format=format_name:stream=codec_name,sample_rate,channels",
+                                  "-of", "compact", path)
+        self.assertIn("format|format_name=voc", out, err)
+        self.assertIn(f"stream|codec_name=pcm_u8|sample_rate={int(rate)}|channels=1", out, err)
+        status, out, err = reader("ffmpeg", "-v", "error", "-i", path, "-f", "u8", "-",
+                                  binary=True)
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(out, samples)
+
+        if conversion.kind == "voc":
+            status, out, err = reader("sndfile-info", path)
+            self.assertEqual(field(r"^Sample Rate : (\d+)", out), str(int(rate)), out)
+            self.assertEqual(field(r"^Frames\s+: (\d+)", out), str(count), out)
+
+    def check_snd(self, conversion):
+        path, output = conversion.path, conversion.output
+        rate = int.from_bytes(output[20:22], "little")
+        declared = int.from_bytes(output[8:11], "little")
+        # sox takes the samples from the end of its 124-byte SoundTool header,
+        # so the last four (zero) bytes of the 128-byte header come first.
+        count = min(declared, len(output) - SOX_SNDT_HEADER)
+
+        status, out, err = reader("sox", "--i", path)
+        self.assertIn("(sndt)", out, err)
+        self.assertEqual(field(r"^Sample Rate\s+: (\d+)$", out), str(rate), out)
+        self.assertEqual(field(r"^Comment\s+: '(.*)'$", out), DESCRIPTION, out)
+        self.assertEqual(reader("sox", "--i", "-a", path)[1].strip(), DESCRIPTION)
+        status, out, err = reader("sox", "-t", "sndt", path, "-n", "stat")
+        self.assertNotIn("FAIL", out + err)
+        self.assertEqual(field(r"^Samples read:\s+(\d+)", err), str(count), err)
+        self.assertEqual(reader("sox", "-t", "sndt", path, "-t", "u8", "-", binary=True)[1],
+                         output[SOX_SNDT_HEADER:SOX_SNDT_HEADER + count])
+
+
+class VocBlockLengthKnownLimitation(unittest.TestCase):
+    """The VOC block length is the size value read from the source, not the
+    length of the bytes that follow it. Over WAV and headerless input it
+    claims more bytes than the file holds, over SND input fewer: libsndfile
+    refuses such a file (a VOC converted from a VOC keeps a true length and
+    is accepted, in the matrix test)."""
+
+    def setUp(self):
+        require_readers()
+
+    def test_libsndfile_refuses_voc_written_over_other_sources(self):
+        for kind, verdict in (("wav", "Seems to be a truncated file."),
+                              ("raw", "Seems to be a truncated file."),
+                              ("snd", "Seems to be a multi-segment file (#1).")):
+            with self.subTest(source=kind):
+                conversion = Conversion(self, kind, "V")
+                status, out, err = reader("sndfile-info", conversion.path)
+                self.assertIn(verdict, out)
+                self.assertIn("Error in VOC file, incompatible VOC sections.", out)
+                self.assertIn("Error : Not able to open input file", out)
+
+
+class RoundTrip(unittest.TestCase):
+    """A tone written by Python's wave, taken to VOC and back to WAV."""
+
+    def setUp(self):
+        require_readers()
+
+    def test_wav_to_voc_and_back_keeps_the_samples(self):
+        rate, count = 11025, 20000
+        original = wav_source(rate, count)
+        directory = tempfile.mkdtemp(prefix="readers")
+        self.addCleanup(shutil.rmtree, directory, True)
+        with open(os.path.join(directory, "TONE.WAV"), "wb") as out:
+            out.write(original)
+        files = {"TONE.WAV": original}
+        for source, target, letter, end in (("TONE.WAV", "TONE.VOC", "V", 32),
+                                            ("TONE.VOC", "BACK.WAV", "W", 44)):
+            run = subprocess.run([PELATONE, source, target, letter], cwd=directory,
+                                 capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
+            self.assertEqual(run.returncode, 0, run.stdout)
+            with open(os.path.join(directory, source), "rb") as f:
+                self.assertTrue(f.read() == files[source], "input file changed")
+            with open(os.path.join(directory, target), "rb") as f:
+                files[target] = f.read()
+            self.assertTrue(files[target][end:] == files[source][end:],
+                            "bytes behind the header differ from the input's")
+
+        back = files["BACK.WAV"]
+        declared = int.from_bytes(back[40:44], "little")
+        # The RIFF length 36 + count passes through the VOC block length and
+        # comes back 512 less; the VOC rate band gives 11000 Hz.
+        self.assertEqual(declared, 36 + count - 512)
+        self.assertEqual(reader("sox", "--i", "-r", os.path.join(directory, "BACK.WAV"))[1]
+                         .strip(), "11000")
+        status, decoded, err = reader("sox", os.path.join(directory, "BACK.WAV"),
+                                      "-t", "u8", "-", binary=True)
+        self.assertNotRegex(err, r"WARN|FAIL")
+        with wave.open(io.BytesIO(original), "rb") as opened:
+            samples = opened.readframes(count)
+        self.assertEqual(len(decoded), declared)
+        self.assertTrue(decoded == samples[:declared], "decoded samples differ from the tone")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    PELATONE = os.path.abspath(sys.argv[1])
+    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[2:])
