@@ -1,0 +1,173 @@
+"""A program run on a pseudo-terminal of 80 by 25, driven as a user types.
+
+Standard library only (pty, select, termios): the tests run with whichever
+python3 is first on the PATH, with or without pexpect installed.
+"""
+
+import fcntl
+import os
+import pty
+import re
+import select
+import signal
+import struct
+import termios
+import time
+
+TIMEOUT = 5.0  # seconds for any one expected text; nothing waits longer
+
+
+class SessionError(AssertionError):
+    pass
+
+
+class PtySession:
+    """Starts argv on a new pseudo-terminal in cwd and records all it writes."""
+
+    def __init__(self, argv, cwd, env=None):
+        self.output = b""
+        self._seen = 0  # how far expect() has consumed the output
+        self.status = None
+        environment = dict(os.environ)
+        environment.update({"TERM": "xterm", "LC_ALL": "C"})
+        environment.pop("COMSPEC", None)
+        if env:
+            environment.update(env)
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            try:
+                os.chdir(cwd)
+                os.execvpe(argv[0], argv, environment)
+            finally:
+                os._exit(127)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+
+    def _pump(self, wait):
+        """Reads what arrives within `wait` seconds: the number of bytes, or
+        None at the end of the output."""
+        ready, _, _ = select.select([self.fd], [], [], wait)
+        if not ready:
+            return 0
+        try:
+            data = os.read(self.fd, 65536)
+        except OSError:  # EIO: the terminal's last user has gone
+            return None
+        if not data:
+            return None
+        self.output += data
+        return len(data)
+
+    def expect(self, text, timeout=TIMEOUT):
+        """Waits for `text` (bytes, or a compiled bytes regex) in the output
+        after what earlier calls consumed; gives the match."""
+        deadline = time.monotonic() + timeout
+        while True:
+            if isinstance(text, bytes):
+                at = self.output.find(text, self._seen)
+                if at >= 0:
+                    self._seen = at + len(text)
+                    return text
+            else:
+                match = text.search(self.output, self._seen)
+                if match:
+                    self._seen = match.end()
+                    return match
+            left = deadline - time.monotonic()
+            if left <= 0 or self._pump(min(left, 0.1)) is None:
+                if not isinstance(text, bytes):
+                    text = text.pattern
+                raise SessionError(
+                    f"did not see {text!r}; the terminal shows:\n{self.output!r}")
+
+    def send(self, keys):
+        os.write(self.fd, keys)
+
+    def wait_for_raw_mode(self, timeout=TIMEOUT):
+        """Waits until the program reads keys one by one, unechoed: keys sent
+        earlier would be echoed by the terminal itself."""
+        deadline = time.monotonic() + timeout
+        while termios.tcgetattr(self.fd)[3] & (termios.ICANON | termios.ECHO):
+            if time.monotonic() > deadline:
+                raise SessionError(f"the terminal never left line mode; it shows:\n"
+                                   f"{self.output!r}")
+            self._pump(0.02)
+
+    def send_until_exit(self, keys, timeout=TIMEOUT):
+        """Sends keys again and again until the program ends: for a wait that
+        first discards what was typed before it."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                self.send(keys)
+            except OSError:
+                return
+            for _ in range(5):
+                if self._pump(0.05) is None:
+                    return
+
+    def wait(self, timeout=TIMEOUT):
+        """Reads the rest of the output and gives the exit status; a program
+        still running after `timeout` is killed and the test fails."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self._pump(0.1) is None:
+                time.sleep(0.01)
+            pid, raw = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                while self._pump(0.05):
+                    pass
+                self.close()
+                self.status = os.waitstatus_to_exitcode(raw)
+                return self.status
+        self.kill()
+        raise SessionError(f"still running after {timeout} s; the terminal shows:\n"
+                           f"{self.output!r}")
+
+    def kill(self):
+        if self.pid and self.status is None:
+            try:
+                os.killpg(self.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            try:
+                os.waitpid(self.pid, 0)
+            except ChildProcessError:
+                pass
+            self.status = -signal.SIGKILL
+        self.close()
+
+    def close(self):
+        if self.fd is not None:
+            os.close(self.fd)
+            self.fd = None
+
+
+# Control sequences: CSI parameters and final byte.
+CSI = re.compile(rb"\x1b\[([0-9;?]*)([@-~])")
+
+
+def sgr_sequences(output):
+    """Every Select Graphic Rendition sequence written, as its parameters."""
+    return [m.group(1) for m in CSI.finditer(output) if m.group(2) == b"m"]
+
+
+def plain_text(output):
+    """The output with control sequences, bells and CRs taken out."""
+    return CSI.sub(b"", output).replace(b"\x07", b"").replace(b"\r", b"")
+
+
+class Keys:
+    """What an xterm sends for the keys a user types."""
+    ENTER = b"\r"
+    BACKSPACE = b"\x7f"
+    TAB = b"\t"
+    ESC = b"\x1b"
+    LEFT = b"\x1b[D"
+    RIGHT = b"\x1b[C"
+    HOME = b"\x1b[H"
+    END = b"\x1b[F"
+    INS = b"\x1b[2~"
+    DEL = b"\x1b[3~"
+    CTRL_END = b"\x1b[1;5F"
+    CTRL_C = b"\x03"
+    CTRL_D = b"\x04"
