@@ -103,12 +103,12 @@ class TerminalRuns(unittest.TestCase):
             # "QQQ" erased by Esc; "BXLL.WAVE": Home, Right, overwrite X by E;
             # End, Backspace drops the E; Tab adds blanks that Home, eight
             # Rights and Ctrl+End erase again; Home, Del drops the B, which
-            # Ins and a typed B put back in front: "BELL.WAV".
+            # Ins and a typed b put back in front: "bELL.WAV", found as BELL.WAV.
             (INPUT_PROMPT,
              b"QQQ" + K.ESC + b"BXLL.WAVE" + K.HOME + K.RIGHT + b"E" + K.END + K.BACKSPACE
              + K.TAB + K.HOME + K.RIGHT * 8 + K.CTRL_END + K.HOME + K.DEL + K.INS + b"b"
              + K.ENTER),
-            # Tab after "BELL" fills to column 8, so four Dels at column 4
+            # Tab after "BELL" fills the reply to 8 characters, so four Dels at 4
             # remove exactly its blanks; a new reply starts overwriting again,
             # so V typed over the X gives "BELL.VOC".
             (OUTPUT_PROMPT,
