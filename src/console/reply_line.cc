@@ -111,6 +111,11 @@ class TypedReply {
           keyboard.discardTypeAhead();
           showComplete();
           breakOff(video_, attribute_, true);
+        case KeyCode::ctrlD:
+          // On an empty reply it ends the input, as it does on a terminal
+          // in line mode; inside a reply it has no meaning.
+          if (!text_.empty()) break;
+          [[fallthrough]];
         case KeyCode::endOfInput:
           showComplete();
           breakOff(video_, attribute_, false);

@@ -79,6 +79,7 @@ Key Keyboard::readKey() {
     case 0x08: return Key{KeyCode::backspace};
     case 0x09: return Key{KeyCode::tab};
     case 0x03: return Key{KeyCode::ctrlC};
+    case 0x04: return Key{KeyCode::ctrlD};
     case 0x1B: return decodeEscape();
     default: break;
   }

@@ -25,6 +25,7 @@ enum class KeyCode {
   insert,
   tab,
   ctrlC,
+  ctrlD,      // the terminal's end-of-input key
   endOfInput,
   other,      // a key with no meaning for a reply line
 };
