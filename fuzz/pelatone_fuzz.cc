@@ -195,9 +195,18 @@ class ToneSilencer {
  public:
   explicit ToneSilencer(pelatone::dos::Speaker& speaker)
       : thread_([this, &speaker] {
+          // Tones come in series: right after one is stopped the next is
+          // watched for by yielding; a while after the last, by sleeping.
+          int sinceLastTone = kWatchfulTurns;
           while (!done_.load()) {
-            if (!speaker.idle()) speaker.stop();
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            if (!speaker.idle()) {
+              speaker.stop();
+              sinceLastTone = 0;
+            }
+            if (++sinceLastTone < kWatchfulTurns)
+              std::this_thread::yield();
+            else
+              std::this_thread::sleep_for(std::chrono::microseconds(50));
           }
         }) {}
   ToneSilencer(const ToneSilencer&) = delete;
@@ -208,6 +217,7 @@ class ToneSilencer {
   }
 
  private:
+  static constexpr int kWatchfulTurns = 2000;
   std::atomic<bool> done_{false};
   std::thread thread_;
 };
