@@ -9,6 +9,7 @@
 
 #include "dos/dir_listing.h"
 #include "dos/dos_names.h"
+#include "dos/host_error_map.h"
 #include "errors/failure.h"
 
 extern char** environ;
@@ -63,6 +64,10 @@ int codeForName(NameProblem problem) {
 }
 
 int codeForCopy(DosError error) {
+  // A disk that fails is reported by its own condition, as every other
+  // file access reports it.
+  if (isCritical(error) && error != DosError::writeProtected)
+    return criticalFailureCode(error);
   switch (error) {
     case DosError::none: return 0;
     case DosError::pathNotFound: return kPathNotFound;
@@ -153,6 +158,13 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
     messages.line("Required parameter missing");
     return known(kBadFileName);
   }
+  // The program always names a target; without one (an empty output name)
+  // nothing is copied, and the missing name is reported as the empty name
+  // it is, instead of leaving a stray copy in the current directory.
+  if (arguments.size() == 1) {
+    messages.line("Required parameter missing");
+    return known(kBadFileNameOrNumber);
+  }
   // A name with a blank in it arrives as more than two words: no DOS name
   // holds a blank.
   if (arguments.size() > 2) {
@@ -161,9 +173,7 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
   }
 
   const ResolvedName source = files_.resolve(arguments[0]);
-  // Without a target the copy goes into the current directory.
-  const std::string targetText =
-      arguments.size() == 2 ? std::string(arguments[1]) : std::string(".");
+  const std::string targetText(arguments[1]);
   ResolvedName target = files_.resolve(targetText);
   // Both names are checked before anything is opened or created.
   const bool sourceRefused = source.problem != NameProblem::none;

@@ -129,8 +129,8 @@ TEST(CommandInterpreterCopy, CopiesRefusesAndReportsAsDosDoes) {
       // A source and target that are the same file are left as they are.
       {"copy bell.wav BELL.WAV", 0, {"File cannot be copied onto itself", kNoneCopied}, "bell.wav",
        kStartTree},
-      {"copy BELL.WAV", 0, {"File cannot be copied onto itself", kNoneCopied}, "bell.wav",
-       kStartTree},
+      // Without a target nothing is copied: it is the empty name it stands for.
+      {"copy BELL.WAV", 52, {"Required parameter missing"}, "bell.wav", kStartTree},
       {"copy OUT\\..\\BELL.WAV .", 0, {"File cannot be copied onto itself", kNoneCopied},
        "bell.wav", kStartTree},
       // Nothing is created for a source that is missing or a target directory that is.
@@ -246,7 +246,7 @@ TEST(CommandInterpreterCopy, HostFailuresGiveTheirCodeAndLeaveNoTarget) {
       {"disk full mid-copy", failKernelCopy(ENOSPC), "X.VOC", 61, "Insufficient disk space"},
       {"disk full over an old file", failKernelCopy(ENOSPC), "OLD.VOC", 61,
        "Insufficient disk space"},
-      {"I/O error mid-copy", failKernelCopy(EIO), "X.VOC", 75, "File creation error"},
+      {"I/O error mid-copy", failKernelCopy(EIO), "X.VOC", 57, "File creation error"},
       {"disk full in the buffer loop", failBufferWrite(ENOSPC), "X.VOC", 61,
        "Insufficient disk space"},
       {"short write", failBufferWrite(0), "X.VOC", 61, "Insufficient disk space"},

@@ -46,6 +46,9 @@ class RecordFile {
   void writeRecord(std::int32_t n);
   /// Closes the file; nothing happens when it is not open.
   void close();
+  /// Closes the handle without raising, for a start-over or the end of the
+  /// program, which must not fail on a handle they only give back.
+  void closeQuietly();
 
   bool isOpen() const { return open_; }
   const std::string& path() const { return path_; }
@@ -57,8 +60,6 @@ class RecordFile {
   /// Creates the missing file empty and closes the creation handle.
   void createEmpty(const dos::ResolvedName& name);
   void seekRecord(std::int32_t n);
-  /// Closes the handle without raising; the object is Closed.
-  void closeQuietly();
   /// Drops the handle and the buffer; the object is Closed.
   void forget();
 

@@ -36,7 +36,9 @@ void takeResult(const dos::RegisterRecord& out, RunState& state) {
 }  // namespace
 
 std::string directoryPrefixOf(const std::string& inputPattern) {
-  const auto slash = inputPattern.rfind('\\');
+  // The host takes a slash as a separator too; a drive letter is no
+  // directory, so C:*.WAV has no prefix.
+  const auto slash = inputPattern.find_last_of("\\/");
   return slash == std::string::npos ? std::string() : inputPattern.substr(0, slash + 1);
 }
 

@@ -15,7 +15,8 @@ inline constexpr std::size_t kTransferAreaSize = 43;
 inline constexpr std::uint16_t kSearchTextOffset = 0x0200;
 inline constexpr std::size_t kFoundNameOffset = 30;
 
-/// The pattern up to and including its last backslash; empty without one.
+/// The pattern up to and including its last backslash or slash; empty
+/// without one.
 std::string directoryPrefixOf(const std::string& inputPattern);
 
 /// Makes the transfer area 43 blanks.

@@ -16,7 +16,7 @@ TEST(DirectoryPrefix, UpToTheLastBackslashOnly) {
     std::string pattern, prefix;
   } cases[] = {
       {"C:\\SOUNDS\\*.WAV", "C:\\SOUNDS\\"}, {"A:*.WAV", ""}, {"*.WAV", ""},
-      {"A\\B\\C\\X?.WAV", "A\\B\\C\\"},       {"SND/*.WAV", ""},
+      {"A\\B\\C\\X?.WAV", "A\\B\\C\\"},       {"SND/*.WAV", "SND/"}, {"/tmp/a/*.WAV", "/tmp/a/"},
   };
   for (const auto& c : cases) EXPECT_EQ(directoryPrefixOf(c.pattern), c.prefix) << c.pattern;
 }

@@ -12,8 +12,9 @@ constexpr std::size_t kMaxExtensionWithDot = 4;
 
 std::string outputNameFor(std::string_view outputPattern,
                           std::string_view foundName) {
-  // Only the backslash separates the directory: C:*.VOC is all file part.
-  const auto slash = outputPattern.rfind('\\');
+  // A backslash or slash separates the directory; a drive letter does not:
+  // C:*.VOC is all file part.
+  const auto slash = outputPattern.find_last_of("\\/");
   const std::string_view directory =
       slash == std::string_view::npos ? std::string_view()
                                       : outputPattern.substr(0, slash + 1);

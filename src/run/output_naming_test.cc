@@ -23,6 +23,7 @@ TEST(OutputNameFor, PatternsForms) {
       {"X*.VOC", "DRUM.WAV", "X*.VOC"},
       {"C:*.VOC", "DRUM.WAV", "C:*.VOC"},
       {"A\\B\\*.SND", "DRUM.WAV", "A\\B\\DRUM.SND"},
+      {"out/*.voc", "DRUM.WAV", "out/DRUM.voc"},
       {"", "DRUM.WAV", ""},
   };
   for (const auto& c : cases)

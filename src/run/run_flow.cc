@@ -50,7 +50,7 @@ constexpr float kChimeToneTicks = 0.03f;
 // Closes what is open and gives the host back what the program changed.
 int finish(Program& p, const ProgramEnd& end) {
   auto& m = p.machine;
-  p.workingFile.close();
+  p.workingFile.closeQuietly();
   m.speaker.stop();
   if (end.waitForKey && m.keyboard.isTerminal() && m.video.isTerminal()) {
     m.keyboard.discardTypeAhead();
@@ -68,7 +68,7 @@ int finish(Program& p, const ProgramEnd& end) {
 
 // A failure the trap cannot take: reported by the system itself.
 [[noreturn]] void lastResort(Program& p, int code, const char* place) {
-  p.workingFile.close();
+  p.workingFile.closeQuietly();
   lastResortReport(p.machine.video, code, place);
   throw ProgramEnd{kExitAfterError, true};
 }
@@ -77,7 +77,7 @@ int finish(Program& p, const ProgramEnd& end) {
 
 void resetRun(Program& p) {
   p.machine.speaker.stop();
-  p.workingFile.close();
+  p.workingFile.closeQuietly();
   p.state = RunState{};
 }
 

@@ -70,3 +70,34 @@ TEST(CopyFailures, AFailureInTheThirdOfFiveMatchesEndsTheRunThere) {
 
 }  // namespace
 }  // namespace pelatone::testing
+
+namespace pelatone::testing {
+namespace {
+
+TEST(CopyFailures, AnEmptyOutputNameIsReportedAsAnEmptyNameAndCopiesNothing) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "SND");
+  dir.write("SND/IN.WAV", wavFile(11025, 100));
+  const auto run = runPelatone(dir.path(), {"SND\\IN.WAV"}, {.input = "\nv\n"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.output.ends_with(reportBlock("Internal", "None. Error in program code.", 52)))
+      << run.output;
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"SND"});
+}
+
+TEST(CopyFailures, ASlashSeparatedPathConvertsTheFileItNames) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "snd");
+  const Bytes named = wavFile(22050, 100);
+  dir.write("snd/bell.wav", named);
+  dir.write("bell.wav", wavFile(8000, 50));  // same name in the working directory
+  const auto run = runPelatone(dir.path(), {"snd/bell.wav", "snd/*.voc", "v"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Copying SND/BELL.WAV to SND/BELL.VOC..."), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("sampled at 22050 Hz"), std::string::npos);
+  EXPECT_EQ(dir.read("snd/BELL.VOC").size(), named.size());
+}
+
+}  // namespace
+}  // namespace pelatone::testing
