@@ -1,19 +1,10 @@
 #include <string>
 
+#include "console/text_operations.h"
 #include "convert/header_writers.h"
 #include "convert/record_bytes.h"
 
 namespace pelatone {
-
-namespace {
-
-/// Up to count characters of the text from position start (counted from 0);
-/// the empty text when the text ends before it.
-std::string partOf(const std::string& text, std::size_t start, std::size_t count) {
-  return start < text.size() ? text.substr(start, count) : std::string();
-}
-
-}  // namespace
 
 void writeSndHeader(RecordFile& workingFile, const HeaderFields& header,
                     console::Console& console) {
@@ -32,9 +23,9 @@ void writeSndHeader(RecordFile& workingFile, const HeaderFields& header,
   // The description is stored blank-filled: characters 1-4, then 5-12.
   const auto record4 = workingFile.layOutFields({4, 4});
   workingFile.storeField(record4[0], bytesText({0x0A, 0x00, 0x04, 0x00}));
-  workingFile.storeField(record4[1], partOf(description, 0, 4));
+  workingFile.storeField(record4[1], console::middle(description, 1, 4));
   workingFile.writeRecord(4);
-  writeWholeRecord(workingFile, 5, partOf(description, 4, 8));
+  writeWholeRecord(workingFile, 5, console::middle(description, 5, 8));
 
   for (std::int32_t n = 6; n <= 16; ++n) writeWholeRecord(workingFile, n, zeros);
 }
