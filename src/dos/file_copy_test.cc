@@ -151,8 +151,8 @@ TEST_F(FileCopyTest, FailureInTheMiddleOfTheCopyIsReported) {
     int calls = 0;
     if (c.path == Path::kernel) {
       const auto realCopy = host.copyFileRange;
-      host.copyFileRange = [&](int in, off_t* inOffset, int out, off_t* outOffset, size_t,
-                               unsigned flags) -> ssize_t {
+      host.copyFileRange = [&, realCopy](int in, off_t* inOffset, int out, off_t* outOffset,
+                                         size_t, unsigned flags) -> ssize_t {
         if (++calls == 1) return realCopy(in, inOffset, out, outOffset, 4096, flags);
         errno = c.hostErrno;
         return -1;
@@ -163,7 +163,7 @@ TEST_F(FileCopyTest, FailureInTheMiddleOfTheCopyIsReported) {
         return -1;
       };
       const auto realWrite = host.write;
-      host.write = [&](int fd, const void* buffer, size_t count) -> ssize_t {
+      host.write = [&, realWrite](int fd, const void* buffer, size_t count) -> ssize_t {
         if (++calls == 1) return realWrite(fd, buffer, count);
         if (c.hostErrno == 0) return realWrite(fd, buffer, count / 2);
         errno = c.hostErrno;

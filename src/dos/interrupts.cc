@@ -19,7 +19,6 @@ constexpr std::int16_t kPathNotFoundCode = 3;
 constexpr std::int16_t kNoMoreFilesCode = 18;
 
 // The transfer area as a search step fills it.
-constexpr std::size_t kAreaSize = 43;
 constexpr std::size_t kDriveAt = 0;       // 3: drive C:
 constexpr std::size_t kPatternAt = 1;     // 11 bytes: the pattern in padded form
 constexpr std::size_t kMaskAt = 12;       // the attribute mask asked for
@@ -101,7 +100,7 @@ std::int16_t errorCodeFor(SearchStatus status) {
 }  // namespace
 
 Interrupts::Interrupts(DosFiles& files)
-    : files_(files), search_(std::make_unique<DirectorySearch>(files)) {}
+    : search_(std::make_unique<DirectorySearch>(files)) {}
 
 Interrupts::~Interrupts() = default;
 

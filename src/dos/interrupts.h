@@ -36,7 +36,6 @@ class Interrupts {
   RegisterRecord raise(int number, const RegisterRecord& in, DataSegment& data);
 
  private:
-  DosFiles& files_;
   std::uint16_t transferAreaOffset_ = 0x80;
   std::unique_ptr<DirectorySearch> search_;
 };
