@@ -11,19 +11,10 @@ namespace pelatone::console {
 
 namespace {
 
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-
 // A prompt begins where the cursor stands (no line-fit rule) and wraps at
 // the edge; a carriage return in it ends the line.
 void writePrompt(dos::Video& video, std::string_view prompt, std::uint8_t attribute) {
-  for (const char c : prompt) {
-    const auto code = static_cast<std::uint8_t>(c);
-    if (code == kCarriageReturn) {
-      video.lineEnd();
-    } else {
-      video.putCharacter(code, attribute);
-    }
-  }
+  video.putText(prompt, attribute);
   video.flush();
 }
 

@@ -6,7 +6,6 @@
 namespace pelatone::console {
 
 namespace {
-constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::size_t kLongText = 256;
 }  // namespace
 
@@ -22,15 +21,7 @@ void Console::writeText(std::string_view text) {
   if (column != 1 && (text.size() >= kLongText || text.size() > columnsLeft)) {
     video.lineEnd();
   }
-  const auto attribute = static_cast<std::uint8_t>(attribute_);
-  for (const char c : text) {
-    const auto code = static_cast<std::uint8_t>(c);
-    if (code == kCarriageReturn) {
-      video.lineEnd();
-    } else {
-      video.putCharacter(code, attribute);
-    }
-  }
+  video.putText(text, static_cast<std::uint8_t>(attribute_));
 }
 
 void Console::writeLine(std::string_view text) {

@@ -50,6 +50,17 @@ Video::~Video() {
 // a line of exactly 80 characters followed by a line end gives no empty
 // line. Either way the move is written as CR LF once, so a file or pipe
 // holds the lines as the screen shows them.
+void Video::putText(std::string_view text, std::uint8_t attribute) {
+  for (const char c : text) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code == 0x0D) {
+      lineEnd();
+    } else {
+      putCharacter(code, attribute);
+    }
+  }
+}
+
 void Video::putCharacter(std::uint8_t c, std::uint8_t attribute) {
   if (column_ > columns) lineEnd();
   Cell& target = cell(row_, column_);

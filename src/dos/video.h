@@ -26,6 +26,9 @@ class Video {
   /// cursor on; after the last column the next character goes to column 1
   /// of the next line (scrolling on the bottom line).
   void putCharacter(std::uint8_t c, std::uint8_t attribute);
+  /// Writes the characters of a text; a carriage return (0Dh) in it is a
+  /// line end.
+  void putText(std::string_view text, std::uint8_t attribute);
   /// Column 1 of the next line, scrolling on the bottom line. Written as CR LF.
   void lineEnd();
   /// The bell, 07h, to standard output.

@@ -37,7 +37,7 @@ void lastResortReport(dos::Video& video, int code, std::string_view place) {
   text += " in ";
   text += place;
   video.lineEnd();
-  for (char c : text) video.putCharacter(static_cast<std::uint8_t>(c), 0x07);
+  video.putText(text, 0x07);
   video.lineEnd();
   video.flush();
 }
