@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/intact.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
@@ -50,8 +51,9 @@ TEST(CopyFailures, AFileConvertedOntoItselfIsConvertedInPlace) {
 
 TEST(CopyFailures, AFailureInTheThirdOfFiveMatchesEndsTheRunThere) {
   TempDir dir;
+  const Bytes input = wavFile(11025, 100);
   for (const std::string name : {"A.WAV", "B.WAV", "C.WAV", "D.WAV", "E.WAV"})
-    dir.write(name, wavFile(11025, 100));
+    dir.write(name, input);
   // The third output name is taken by a directory, which cannot be opened
   // as the working file.
   std::filesystem::create_directory(dir / "C.VOC");
@@ -59,8 +61,8 @@ TEST(CopyFailures, AFailureInTheThirdOfFiveMatchesEndsTheRunThere) {
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("Error type: Path/File access error"), std::string::npos)
       << run.output;
-  EXPECT_TRUE(dir.exists("A.VOC"));
-  EXPECT_TRUE(dir.exists("B.VOC"));
+  expectNothingLost(dir, "A.WAV", input, "A.VOC", 'v');
+  expectNothingLost(dir, "B.WAV", input, "B.VOC", 'v');
   EXPECT_FALSE(dir.exists("D.VOC"));
   EXPECT_FALSE(dir.exists("E.VOC"));
   EXPECT_EQ(run.output.find("Copying D.WAV"), std::string::npos);
@@ -96,7 +98,7 @@ TEST(CopyFailures, ASlashSeparatedPathConvertsTheFileItNames) {
   EXPECT_NE(run.output.find("Copying SND/BELL.WAV to SND/BELL.VOC..."), std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("sampled at 22050 Hz"), std::string::npos);
-  EXPECT_EQ(dir.read("snd/BELL.VOC").size(), named.size());
+  expectNothingLost(dir, "snd/bell.wav", named, "snd/BELL.VOC", 'v');
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // directory listing, and a second file in the same run that asks nothing.
 #include <gtest/gtest.h>
 
+#include "support/intact.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
@@ -50,14 +51,17 @@ TEST(Headerless, OutOfRangeAnswersAreAskedAgainThenTheHeaderIsWritten) {
 
 TEST(Headerless, ASecondFileInTheSameRunAsksNothing) {
   TempDir dir;
-  dir.write("A.RAW", rawFile(400));
-  dir.write("B.RAW", rawFile(500));
+  const Bytes a = rawFile(400), b = rawFile(500);
+  dir.write("A.RAW", a);
+  dir.write("B.RAW", b);
   const auto run = runPelatone(dir.path(), {"*.RAW", "*.VOC", "V"},
                                {.input = "22050\n400\n"});
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(count(run.output, kSpeedQuestion), 1u);
   EXPECT_EQ(count(run.output, kSizeQuestion), 1u);
   EXPECT_EQ(count(run.output, "The file was sampled at 22050 Hz."), 2u);
+  expectNothingLost(dir, "A.RAW", a, "A.VOC", 'v');
+  expectNothingLost(dir, "B.RAW", b, "B.VOC", 'v');
   // Both get the first file's values: size 400 = 0190h; rate 5622h, whose
   // high byte 56h lies in the 22 kHz band, gives the time constant D3h.
   for (const std::string name : {"A.VOC", "B.VOC"}) {
@@ -70,11 +74,13 @@ TEST(Headerless, ASecondFileInTheSameRunAsksNothing) {
 
 TEST(Headerless, SpeedAndSizeFromTheCommandLineAskNothing) {
   TempDir dir;
-  dir.write("A.RAW", rawFile(300));
+  const Bytes input = rawFile(300);
+  dir.write("A.RAW", input);
   const auto run = runPelatone(dir.path(), {"A.RAW", "A.SND", "S", "200", "100"},
                                {.input = "\n"});
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output.find("What is"), std::string::npos);
+  expectNothingLost(dir, "A.RAW", input, "A.SND", 's');
   const Bytes out = dir.read("A.SND");
   // A speed of 200 is C8h 00h, a size of 100 is 64h 00h 00h.
   EXPECT_EQ(Bytes(out.begin() + 16, out.begin() + 24),

@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "support/intact.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
@@ -36,15 +37,16 @@ TEST(Prompts, EmptyCommandLineAsksInputOutputAndFormatInOrder) {
                 "\r\n"
                 "Converting MicroSoft WAV to Creative Labs VOC...\r\n"
                 "\r\n");
-  EXPECT_EQ(dir.read("BELL.WAV"), input);
-  EXPECT_TRUE(dir.exists("BELL.VOC"));
+  expectNothingLost(dir, "BELL.WAV", input, "BELL.VOC", 'v');
 }
 
 TEST(Prompts, OnlyTheInputNameGivenAsksOutputAndFormat) {
   TempDir dir;
-  dir.write("BELL.WAV", wavFile(11025, 100));
+  const Bytes input = wavFile(11025, 100);
+  dir.write("BELL.WAV", input);
   const auto run = runPelatone(dir.path(), {"bell.wav"}, {.input = "out.wav\nw\n"});
   EXPECT_EQ(run.status, 0);
+  expectNothingLost(dir, "BELL.WAV", input, "OUT.WAV", 'w');
   const std::string out = withFixedClock(run.output);
   EXPECT_TRUE(out.starts_with(kBanner + "Enter output filename: out.wav\r\n\r\n" +
                               kFormatPrompt + "w\r\nCopying BELL.WAV to out.wav...\r\n"))
@@ -75,8 +77,9 @@ TEST(Prompts, EndOfInputAtAQuestionEndsTheRunAtOnce) {
 
 TEST(Prompts, AnInvalidLetterAsksForTheFormatAgainAndConvertsFromTheFirstMatch) {
   TempDir dir;
-  dir.write("A.WAV", wavFile(11025, 100));
-  dir.write("B.WAV", wavFile(22050, 100));
+  const Bytes a = wavFile(11025, 100), b = wavFile(22050, 100);
+  dir.write("A.WAV", a);
+  dir.write("B.WAV", b);
   const auto run = runPelatone(dir.path(), {"*.WAV", "*.VOC", "WAV"}, {.input = "v\n"});
   EXPECT_EQ(run.status, 0) << run.output;
   const std::string out = run.output;
@@ -86,6 +89,8 @@ TEST(Prompts, AnInvalidLetterAsksForTheFormatAgainAndConvertsFromTheFirstMatch) 
   EXPECT_NE(after.find("Copying A.WAV to A.VOC..."), std::string::npos);
   EXPECT_NE(after.find("Copying B.WAV to B.VOC..."), std::string::npos);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"A.VOC", "A.WAV", "B.VOC", "B.WAV"}));
+  expectNothingLost(dir, "A.WAV", a, "A.VOC", 'v');
+  expectNothingLost(dir, "B.WAV", b, "B.VOC", 'v');
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "support/intact.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
@@ -50,11 +51,13 @@ TEST(TypicalRun, WavToVocFromTheCommandLine) {
 
 TEST(TypicalRun, LowerCaseNamesFindTheFileAndCreateTheUpperCaseName) {
   TempDir dir;
-  dir.write("bell.wav", wavFile(8000, 300));
+  const Bytes input = wavFile(8000, 300);
+  dir.write("bell.wav", input);
   const auto run = runPelatone(dir.path(), {"bell.wav", "bell.snd", "s"},
                                {.input = "A description\n"});
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"BELL.SND", "bell.wav"}));
+  expectNothingLost(dir, "bell.wav", input, "BELL.SND", 's');
   // The question follows on the same line and wraps at the 80th column.
   EXPECT_NE(run.output.find("Converting MicroSoft WAV to DSound SND Format"
                             "Enter 12 character description for \r\n"

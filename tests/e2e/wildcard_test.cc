@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "support/intact.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
@@ -14,9 +15,10 @@ namespace {
 
 TEST(Wildcards, ThreeMatchesConvertInDirectoryOrderSkippingHiddenFilesAndDirectories) {
   TempDir dir;
-  dir.write("c.wav", wavFile(11025, 64));
-  dir.write("A.WAV", wavFile(11025, 64));
-  dir.write("b.Wav", wavFile(11025, 64));
+  const Bytes inA = wavFile(11025, 64), inB = wavFile(22050, 64), inC = wavFile(8000, 64);
+  dir.write("c.wav", inC);
+  dir.write("A.WAV", inA);
+  dir.write("b.Wav", inB);
   dir.write(".H.WAV", wavFile(11025, 64));
   std::filesystem::create_directory(dir / "D.WAV");
   const auto run = runPelatone(dir.path(), {"*.WAV", "*.VOC", "V"});
@@ -31,6 +33,9 @@ TEST(Wildcards, ThreeMatchesConvertInDirectoryOrderSkippingHiddenFilesAndDirecto
   EXPECT_EQ(count(run.output, "Copying "), 3u);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{".H.WAV", "A.VOC", "A.WAV", "B.VOC",
                                                    "C.VOC", "D.WAV", "b.Wav", "c.wav"}));
+  expectNothingLost(dir, "A.WAV", inA, "A.VOC", 'v');
+  expectNothingLost(dir, "b.Wav", inB, "B.VOC", 'v');
+  expectNothingLost(dir, "c.wav", inC, "C.VOC", 'v');
 }
 
 TEST(Wildcards, OutputPatternsNameEachOutput) {
@@ -64,7 +69,8 @@ TEST(Wildcards, StarDotStarIsRefusedBeforeAnythingIsCopied) {
 TEST(Wildcards, TheDirectoryPrefixOfThePatternIsKept) {
   TempDir dir;
   std::filesystem::create_directory(dir / "SOUNDS");
-  dir.write("SOUNDS/DRUM.WAV", wavFile(11025, 64));
+  const Bytes drum = wavFile(11025, 64);
+  dir.write("SOUNDS/DRUM.WAV", drum);
   // An absolute DOS name of the temporary directory, drive letter included.
   std::string absolute = "C:" + dir.path().string() + "/SOUNDS/*.WAV";
   for (auto& ch : absolute)
@@ -77,6 +83,7 @@ TEST(Wildcards, TheDirectoryPrefixOfThePatternIsKept) {
     EXPECT_NE(run.output.find("Copying " + prefix + "DRUM.WAV to DRUM.VOC..."), std::string::npos)
         << run.output;
     EXPECT_EQ(run.status, 0) << run.output;
+    expectNothingLost(dir, "SOUNDS/DRUM.WAV", drum, "DRUM.VOC", 'v');
   }
 }
 
