@@ -21,7 +21,10 @@ std::string twoDigits(int value) {
 
 std::string numberForm(int value) {
   const long long wide = value;
-  return (wide < 0 ? "-" : " ") + std::to_string(std::llabs(wide)) + " ";
+  std::string form(1, wide < 0 ? '-' : ' ');
+  form += std::to_string(std::llabs(wide));
+  form += ' ';
+  return form;
 }
 
 std::string numberForm(float value) {
@@ -47,11 +50,16 @@ std::string numberForm(float value) {
   std::string body;
   if (exponent < kSmallestPlainExponent || exponent > kLargestPlainExponent) {
     body = digits.substr(0, 1);
-    if (count > 1) body += "." + digits.substr(1);
+    if (count > 1) {
+      body += '.';
+      body += digits.substr(1);
+    }
     body += exponent < 0 ? "E-" : "E+";
     body += twoDigits(std::abs(exponent));
   } else if (exponent < 0) {
-    body = "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    body = '.';
+    body.append(static_cast<std::size_t>(-exponent - 1), '0');
+    body += digits;
   } else if (count <= exponent + 1) {
     body = digits + std::string(static_cast<std::size_t>(exponent + 1 - count), '0');
   } else {
