@@ -94,11 +94,6 @@ std::string lastComponentOf(const std::string& dosPath) {
   return dosPath.substr(dosPath.rfind('\\') + 1);
 }
 
-bool isHostDirectory(HostCalls& host, const std::string& path) {
-  struct stat info {};
-  return host.stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool sameHostFile(HostCalls& host, const std::string& a, const std::string& b) {
   struct stat first {};
   struct stat second {};
@@ -198,8 +193,7 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
   HostCalls& host = files_.host();
   const char last = targetText.back();
   const bool endsInSeparator = last == '\\' || last == '/';
-  const bool targetIsDirectory =
-      target.directoryExists && !target.fileExists && isHostDirectory(host, target.hostPath);
+  const bool targetIsDirectory = target.directoryExists && !target.fileExists && target.isDirectory;
   if (targetIsDirectory) {
     const std::string_view separator = endsInSeparator || last == ':' ? "" : "\\";
     target = files_.resolve(targetText + std::string(separator) + lastComponentOf(source.dosPath));

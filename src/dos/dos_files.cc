@@ -45,42 +45,54 @@ bool isDirectory(const HostCalls& host, const std::string& path) {
   return host.stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool isRegularFile(const HostCalls& host, const std::string& path) {
-  struct stat info {};
-  return host.stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-/// The host entry of `directory` that the DOS component `wanted` names:
-/// compared without regard to case, an exact match first, otherwise the
-/// first in byte order. A directory that cannot be listed is asked for the
-/// upper-case name directly.
-std::optional<std::string> matchEntry(const HostCalls& host, const std::string& directory,
-                                      const std::string& wanted, bool directoriesOnly) {
-  const auto fits = [&](const std::string& name) {
-    return !directoriesOnly || isDirectory(host, childPath(directory, name));
-  };
-  std::vector<std::string> names;
-  if (host.readDirectory(directory.c_str(), names) != 0) {
-    const std::string guess = upperCase(wanted);
-    struct stat info {};
-    if (host.stat(childPath(directory, guess).c_str(), &info) == 0 && fits(guess)) return guess;
-    return std::nullopt;
-  }
-  std::vector<std::string> candidates;
-  for (std::string& name : names)
-    if (equalsIgnoringCase(name, wanted)) candidates.push_back(std::move(name));
-  std::sort(candidates.begin(), candidates.end());
-  const auto exact = std::find(candidates.begin(), candidates.end(), wanted);
-  if (exact != candidates.end() && fits(*exact)) return *exact;
-  for (const std::string& name : candidates)
-    if (fits(name)) return name;
-  return std::nullopt;
-}
-
 }  // namespace
 
 DosFiles::~DosFiles() {
   for (const auto& [handle, file] : files_) host_.close(file.fd);
+}
+
+std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory,
+                                                  std::optional<struct stat>& directoryInfo,
+                                                  const std::string& wanted,
+                                                  bool directoriesOnly) const {
+  const auto fits = [&](const Match& match) {
+    return !directoriesOnly || (match.statted && S_ISDIR(match.info.st_mode));
+  };
+  const auto statted = [&](const std::string& entry) {
+    Match match{entry, false, {}};
+    match.statted = host_.stat(childPath(directory, entry).c_str(), &match.info) == 0;
+    return match;
+  };
+  // The exact name, when it is there, wins over every other spelling: one
+  // stat instead of looking through the directory.
+  Match exact = statted(wanted);
+  if (exact.statted && fits(exact)) return exact;
+
+  std::optional<std::vector<std::string>> candidates;
+  if (!directoryInfo) {
+    struct stat info {};
+    if (host_.stat(directory.c_str(), &info) == 0) directoryInfo = info;
+  }
+  if (directoryInfo) candidates = listings_.namesLike(host_, directory, *directoryInfo, wanted);
+  if (!candidates) {
+    // A directory that cannot be listed is asked for the upper-case name.
+    const std::string guess = upperCase(wanted);
+    if (guess == wanted) return std::nullopt;
+    Match guessed = statted(guess);
+    if (guessed.statted && fits(guessed)) return guessed;
+    return std::nullopt;
+  }
+  // Without regard to case: the exact name first (even one that cannot be
+  // looked at, as a dangling link), otherwise the first in byte order.
+  const bool exactListed =
+      std::find(candidates->begin(), candidates->end(), wanted) != candidates->end();
+  if (exactListed && !directoriesOnly) return exact;
+  for (const std::string& name : *candidates) {
+    if (name == wanted) continue;
+    Match match = statted(name);
+    if (fits(match)) return match;
+  }
+  return std::nullopt;
 }
 
 ResolvedName DosFiles::resolve(std::string_view name) const {
@@ -98,9 +110,12 @@ ResolvedName DosFiles::resolve(std::string_view name) const {
     hostParts = splitHostPath(cwd);
     for (const std::string& part : hostParts) dosParts.push_back(upperCase(part));
   }
+  // The stat of the directory reached so far, when one was made on the way.
+  std::optional<struct stat> directoryInfo;
   const auto stepUp = [&] {
     if (!hostParts.empty()) hostParts.pop_back();
     if (!dosParts.empty()) dosParts.pop_back();
+    directoryInfo.reset();
   };
 
   const std::size_t count = parsed.components.size();
@@ -111,22 +126,24 @@ ResolvedName DosFiles::resolve(std::string_view name) const {
       stepUp();
       continue;
     }
-    std::optional<std::string> entry;
+    std::optional<Match> entry;
     std::string dosName = upperCase(form);
     if (!missing) {
       const std::string directory = joinHostPath(hostParts, hostParts.size());
-      entry = matchEntry(host_, directory, form, true);
+      entry = matchEntry(directory, directoryInfo, form, true);
       // A host directory with a longer name than DOS allows is still found
       // under its full name, so that host paths can be named.
       const std::string& typed = parsed.typed[i];
       if (!entry && typed != form) {
-        entry = matchEntry(host_, directory, typed, true);
+        entry = matchEntry(directory, directoryInfo, typed, true);
         if (entry) dosName = upperCase(typed);
       }
       missing = !entry;
     }
-    hostParts.push_back(entry ? *entry : dosName);
+    hostParts.push_back(entry ? entry->name : dosName);
     dosParts.push_back(dosName);
+    directoryInfo.reset();
+    if (entry) directoryInfo = entry->info;
   }
 
   const std::string last = count == 0 ? "." : parsed.components.back();
@@ -135,12 +152,17 @@ ResolvedName DosFiles::resolve(std::string_view name) const {
     resolved.hostPath = joinHostPath(hostParts, hostParts.size());
     resolved.hostDirectory =
         joinHostPath(hostParts, hostParts.empty() ? 0 : hostParts.size() - 1);
+    resolved.isDirectory =
+        !missing && (directoryInfo ? S_ISDIR(directoryInfo->st_mode)
+                                   : isDirectory(host_, resolved.hostPath));
   } else {
     resolved.hostDirectory = joinHostPath(hostParts, hostParts.size());
-    std::optional<std::string> entry;
-    if (!missing) entry = matchEntry(host_, resolved.hostDirectory, last, false);
-    resolved.hostPath = childPath(resolved.hostDirectory, entry ? *entry : upperCase(last));
-    resolved.fileExists = entry && isRegularFile(host_, resolved.hostPath);
+    std::optional<Match> entry;
+    if (!missing) entry = matchEntry(resolved.hostDirectory, directoryInfo, last, false);
+    resolved.hostPath =
+        childPath(resolved.hostDirectory, entry ? entry->name : upperCase(last));
+    resolved.fileExists = entry && entry->statted && S_ISREG(entry->info.st_mode);
+    resolved.isDirectory = entry && entry->statted && S_ISDIR(entry->info.st_mode);
     dosParts.push_back(upperCase(last));
   }
   resolved.directoryExists = !missing;
@@ -172,7 +194,23 @@ DosResult<int> DosFiles::openHost(const ResolvedName& name, int flags, bool crea
   if (name.problem != NameProblem::none)
     return {-1, fail(name.problem == NameProblem::unknownDrive ? DosError::unknownUnit
                                                                : DosError::pathNotFound)};
+  // A kept listing of the directory learns of the new file: the directory's
+  // stat just before and just after the creation tells whether anything
+  // else changed it meanwhile.
+  std::optional<struct stat> before;
+  if (creating && listings_.holds(name.hostDirectory)) {
+    struct stat info {};
+    if (host_.stat(name.hostDirectory.c_str(), &info) == 0) before = info;
+  }
   const int fd = host_.open(name.hostPath.c_str(), flags | kHostOpenFlags, 0666);
+  if (before) {
+    struct stat after {};
+    if (fd >= 0 && host_.stat(name.hostDirectory.c_str(), &after) == 0)
+      listings_.noteCreated(name.hostDirectory, name.hostPath.substr(name.hostPath.rfind('/') + 1),
+                            *before, after);
+    else
+      listings_.forget(name.hostDirectory);
+  }
   if (fd < 0) {
     const int hostErrno = errno;
     DosError condition =

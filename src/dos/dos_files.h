@@ -7,12 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "dos/dos_error.h"
 #include "dos/host_calls.h"
+#include "dos/listing_cache.h"
 
 namespace pelatone::dos {
 
@@ -40,6 +42,8 @@ struct ResolvedName {
   bool directoryExists = false;
   /// True when the file itself exists (as a regular file or a link to one).
   bool fileExists = false;
+  /// True when the name itself is an existing directory (or a link to one).
+  bool isDirectory = false;
 };
 
 enum class Access { readWrite, writeOnly, readOnly };
@@ -88,12 +92,27 @@ class DosFiles {
     int fd = -1;
     std::uint64_t position = 0;
   };
+  /// A host entry that a name component matched, with its stat when one
+  /// could be made.
+  struct Match {
+    std::string name;
+    bool statted = false;
+    struct stat info {};
+  };
+  /// The host entry of `directory` that the DOS component `wanted` names:
+  /// compared without regard to case, an exact match first, otherwise the
+  /// first in byte order. `directoryInfo` is the directory's stat when
+  /// known; it is filled in when one had to be made.
+  std::optional<Match> matchEntry(const std::string& directory,
+                                  std::optional<struct stat>& directoryInfo,
+                                  const std::string& wanted, bool directoriesOnly) const;
   DosResult<int> openHost(const ResolvedName& name, int flags, bool creating);
   OpenFile* find(int handle);
   DosError fail(DosError condition);
 
   HostCalls& host_;
   std::map<int, OpenFile> files_;
+  mutable ListingCache listings_;
   DosError lastError_ = DosError::none;
 };
 

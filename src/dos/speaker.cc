@@ -52,14 +52,17 @@ bool Speaker::idle() const {
 }
 
 void Speaker::stop() {
+  bool wasBusy = false;
   {
     std::lock_guard lock(mutex_);
+    wasBusy = playing_ || !queue_.empty();
     queue_.clear();
     stepsLeft_ = 0;
     playing_ = false;
     ++stops_;
   }
-  changed_.notify_all();
+  // An idle player has nothing to drop and nobody waits for it.
+  if (wasBusy) changed_.notify_all();
 }
 
 void Speaker::waitIdle() const {
