@@ -17,15 +17,32 @@ namespace {
 constexpr int kFirstHandle = 5;  // 0 to 4 are the standard devices
 constexpr int kHostOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
-std::string joinHostPath(const std::vector<std::string>& parts, std::size_t count) {
-  if (count == 0) return "/";
+/// The host path of the first `count` parts: from the root, or from the
+/// working directory for a relative name ("." when there are none).
+std::string joinHostPath(bool relative, const std::vector<std::string>& parts,
+                         std::size_t count) {
+  if (count == 0) return relative ? "." : "/";
   std::string path;
-  for (std::size_t i = 0; i < count; ++i) path += "/" + parts[i];
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0 || !relative) path += '/';
+    path += parts[i];
+  }
   return path;
 }
 
 std::string childPath(const std::string& directory, const std::string& name) {
-  return directory == "/" ? "/" + name : directory + "/" + name;
+  if (directory == "/") return "/" + name;
+  if (directory == ".") return name;
+  return directory + "/" + name;
+}
+
+std::string dosPathOf(const std::vector<std::string>& parts) {
+  std::string path = "C:\\";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) path += '\\';
+    path += parts[i];
+  }
+  return path;
 }
 
 std::vector<std::string> splitHostPath(const std::string& path) {
@@ -46,6 +63,35 @@ bool isDirectory(const HostCalls& host, const std::string& path) {
 }
 
 }  // namespace
+
+DosPathText DosPathText::absolute(const std::vector<std::string>& parts) {
+  DosPathText path;
+  path.text_ = dosPathOf(parts);
+  return path;
+}
+
+DosPathText DosPathText::relative(const HostCalls& host, std::size_t levelsUp,
+                                  std::vector<std::string> parts) {
+  DosPathText path;
+  path.host_ = &host;
+  path.levelsUp_ = levelsUp;
+  path.parts_ = std::move(parts);
+  return path;
+}
+
+const std::string& DosPathText::text() const {
+  if (host_) {
+    // An unknown working directory counts as the root.
+    std::vector<std::string> full;
+    for (const std::string& part : splitHostPath(host_->currentDirectory()))
+      full.push_back(upperCase(part));
+    full.resize(full.size() > levelsUp_ ? full.size() - levelsUp_ : 0);
+    full.insert(full.end(), parts_.begin(), parts_.end());
+    text_ = dosPathOf(full);
+    host_ = nullptr;
+  }
+  return text_;
+}
 
 DosFiles::~DosFiles() {
   for (const auto& [handle, file] : files_) host_.close(file.fd);
@@ -101,22 +147,32 @@ ResolvedName DosFiles::resolve(std::string_view name) const {
   resolved.problem = parsed.problem;
   if (parsed.problem != NameProblem::none) return resolved;
 
+  // A relative name is looked up from the working directory itself, so its
+  // path never has to be asked for; "..", beyond the parts named, goes up
+  // from there (at the root the host stays at the root, as DOS does).
+  const bool relative = !parsed.absolute;
   std::vector<std::string> hostParts;
   std::vector<std::string> dosParts;
+  std::size_t levelsUp = 0;
   bool missing = false;
-  if (!parsed.absolute) {
-    const std::string cwd = host_.currentDirectory();
-    missing = cwd.empty();
-    hostParts = splitHostPath(cwd);
-    for (const std::string& part : hostParts) dosParts.push_back(upperCase(part));
-  }
   // The stat of the directory reached so far, when one was made on the way.
   std::optional<struct stat> directoryInfo;
   const auto stepUp = [&] {
-    if (!hostParts.empty()) hostParts.pop_back();
-    if (!dosParts.empty()) dosParts.pop_back();
+    if (!hostParts.empty() && hostParts.back() != "..") {
+      hostParts.pop_back();
+    } else if (relative) {
+      hostParts.push_back("..");
+    }
+    if (!dosParts.empty()) {
+      dosParts.pop_back();
+    } else if (relative) {
+      ++levelsUp;
+    }
     directoryInfo.reset();
   };
+  // A directory removed while it was the working directory holds nothing,
+  // not even the path to a file that could be made in it.
+  const auto removed = [&] { return directoryInfo && directoryInfo->st_nlink == 0; };
 
   const std::size_t count = parsed.components.size();
   for (std::size_t i = 0; i + 1 < count; ++i) {
@@ -129,7 +185,7 @@ ResolvedName DosFiles::resolve(std::string_view name) const {
     std::optional<Match> entry;
     std::string dosName = upperCase(form);
     if (!missing) {
-      const std::string directory = joinHostPath(hostParts, hostParts.size());
+      const std::string directory = joinHostPath(relative, hostParts, hostParts.size());
       entry = matchEntry(directory, directoryInfo, form, true);
       // A host directory with a longer name than DOS allows is still found
       // under its full name, so that host paths can be named.
@@ -149,16 +205,23 @@ ResolvedName DosFiles::resolve(std::string_view name) const {
   const std::string last = count == 0 ? "." : parsed.components.back();
   if (last == "." || last == "..") {
     if (last == "..") stepUp();
-    resolved.hostPath = joinHostPath(hostParts, hostParts.size());
-    resolved.hostDirectory =
-        joinHostPath(hostParts, hostParts.empty() ? 0 : hostParts.size() - 1);
-    resolved.isDirectory =
-        !missing && (directoryInfo ? S_ISDIR(directoryInfo->st_mode)
-                                   : isDirectory(host_, resolved.hostPath));
+    resolved.hostPath = joinHostPath(relative, hostParts, hostParts.size());
+    if (hostParts.empty() ? relative : hostParts.back() == "..")
+      resolved.hostDirectory = childPath(resolved.hostPath, "..");
+    else
+      resolved.hostDirectory =
+          joinHostPath(relative, hostParts, hostParts.empty() ? 0 : hostParts.size() - 1);
+    if (!missing && !directoryInfo) {
+      struct stat info {};
+      if (host_.stat(resolved.hostPath.c_str(), &info) == 0) directoryInfo = info;
+    }
+    missing = missing || removed();
+    resolved.isDirectory = !missing && directoryInfo && S_ISDIR(directoryInfo->st_mode);
   } else {
-    resolved.hostDirectory = joinHostPath(hostParts, hostParts.size());
+    resolved.hostDirectory = joinHostPath(relative, hostParts, hostParts.size());
     std::optional<Match> entry;
     if (!missing) entry = matchEntry(resolved.hostDirectory, directoryInfo, last, false);
+    missing = missing || removed();
     resolved.hostPath =
         childPath(resolved.hostDirectory, entry ? entry->name : upperCase(last));
     resolved.fileExists = entry && entry->statted && S_ISREG(entry->info.st_mode);
@@ -166,12 +229,8 @@ ResolvedName DosFiles::resolve(std::string_view name) const {
     dosParts.push_back(upperCase(last));
   }
   resolved.directoryExists = !missing;
-
-  resolved.dosPath = "C:\\";
-  for (std::size_t i = 0; i < dosParts.size(); ++i) {
-    if (i > 0) resolved.dosPath += '\\';
-    resolved.dosPath += dosParts[i];
-  }
+  resolved.dosPath = relative ? DosPathText::relative(host_, levelsUp, std::move(dosParts))
+                              : DosPathText::absolute(dosParts);
   return resolved;
 }
 

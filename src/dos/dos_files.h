@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/dos_error.h"
 #include "dos/host_calls.h"
@@ -28,13 +29,43 @@ enum class NameProblem {
                  // two dots in a component, a dot behind more than 8 characters
 };
 
+/// The full DOS path of a resolved name in upper case, for example
+/// C:\SOUNDS\BELL.WAV. For a name relative to the current directory it is
+/// worked out when first read, since it needs the directory's path from the
+/// host and most uses of a name never read it.
+class DosPathText {
+ public:
+  DosPathText() = default;
+  /// The DOS path of the root followed by `parts`.
+  static DosPathText absolute(const std::vector<std::string>& parts);
+  /// The DOS path of the current directory, `levelsUp` levels up, followed
+  /// by `parts`.
+  static DosPathText relative(const HostCalls& host, std::size_t levelsUp,
+                              std::vector<std::string> parts);
+
+  const std::string& text() const;
+  operator const std::string&() const { return text(); }
+  friend bool operator==(const DosPathText& path, std::string_view other) {
+    return path.text() == other;
+  }
+
+ private:
+  mutable std::string text_ = "C:\\";
+  // Set while the current directory's part is still to be put in front.
+  mutable const HostCalls* host_ = nullptr;
+  std::size_t levelsUp_ = 0;
+  std::vector<std::string> parts_;
+};
+
 /// A DOS name resolved onto the host.
 struct ResolvedName {
   NameProblem problem = NameProblem::none;
-  /// The full DOS path in upper case, for example C:\SOUNDS\BELL.WAV.
-  std::string dosPath;
+  /// The full DOS path in upper case.
+  DosPathText dosPath;
   /// The host path: every existing component matched without regard to case;
-  /// a last component that does not exist yet is its upper-case DOS name.
+  /// a last component that does not exist yet is its upper-case DOS name. A
+  /// name relative to the current directory gives a host path relative to
+  /// the process's working directory ("." for the directory itself).
   std::string hostPath;
   /// The host path of the directory that holds the file.
   std::string hostDirectory;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -29,7 +30,10 @@ class DosFilesTest : public ::testing::Test {
     std::filesystem::create_directory(dir_ / "Sounds");
     dir_.write("Sounds/drum.wav", "drum");
   }
-  std::string host(const std::string& name) const { return (dir_ / name).string(); }
+  // A relative name is looked up from the working directory: its host path
+  // is relative too.
+  static std::string host(const std::string& name) { return name; }
+  std::string absolute(const std::string& name) const { return (dir_ / name).string(); }
 
   TempDir dir_;
   ScopedWorkingDirectory cwd_;
@@ -53,7 +57,9 @@ TEST_F(DosFilesTest, ResolvesNamesWithoutRegardToCase) {
       {"SOUNDS/../SOUNDS/./drum.wav", host("Sounds/drum.wav"), true},
       {"c:bell.voc", host("BELL.VOC"), false},
       {"Sounds", host("Sounds"), false},  // a directory is no file
-      {(dir_.path() / "sounds" / "drum.wav").string(), host("Sounds/drum.wav"), true},
+      {(dir_.path() / "sounds" / "drum.wav").string(), absolute("Sounds/drum.wav"), true},
+      {"..\\" + dir_.path().filename().string() + "\\bell.wav", "../" +
+           dir_.path().filename().string() + "/bell.wav", true},
   };
   for (const Case& c : cases) {
     const ResolvedName r = files_.resolve(c.name);
@@ -73,8 +79,13 @@ TEST_F(DosFilesTest, GivesTheDosPathAndTheDirectory) {
   EXPECT_EQ(r.dosPath, expected + "\\SOUNDS\\NEW.VOC");
   EXPECT_EQ(r.hostDirectory, host("Sounds"));
   EXPECT_EQ(r.hostPath, host("Sounds/NEW.VOC"));
+  EXPECT_EQ(files_.resolve("..\\x.wav").dosPath,
+            expected.substr(0, expected.rfind('\\')) + "\\X.WAV");
+  EXPECT_EQ(files_.resolve(".").hostPath, ".");
+  EXPECT_EQ(files_.resolve(".").hostDirectory, "..");
   EXPECT_EQ(files_.resolve("\\").dosPath, "C:\\");
   EXPECT_EQ(files_.resolve("/..").hostPath, "/");
+  EXPECT_EQ(files_.resolve(absolute("Sounds/x.voc")).hostPath, absolute("Sounds/X.VOC"));
 }
 
 TEST_F(DosFilesTest, ExactMatchWinsOverOtherCases) {
@@ -85,6 +96,50 @@ TEST_F(DosFilesTest, ExactMatchWinsOverOtherCases) {
   EXPECT_EQ(files_.resolve("bell.wav").hostPath, host("bell.wav"));
   // No exact match: the first in byte order.
   EXPECT_EQ(files_.resolve("bELL.WAV").hostPath, host("BELL.WAV"));
+}
+
+TEST_F(DosFilesTest, KeptListingsSeeEveryChangeToTheDirectory) {
+  int readings = 0;
+  calls_.readDirectory = [&](const char* path, std::vector<std::string>& names) {
+    ++readings;
+    return HostCalls().readDirectory(path, names);
+  };
+  const auto found = [&](const char* name) {
+    const ResolvedName r = files_.resolve(name);
+    return r.fileExists ? r.hostPath : std::string();
+  };
+  // Before each lookup that another route's change follows, the directory's
+  // time is put back to a moment of its own, so that the change shows in it
+  // even where the file system's clock gives two changes in one tick the
+  // same time.
+  int settled = 0;
+  const auto settledFound = [&](const char* name) {
+    std::filesystem::last_write_time(
+        dir_ / "Sounds", std::filesystem::file_time_type() + std::chrono::hours(++settled));
+    return found(name);
+  };
+  EXPECT_EQ(settledFound("SOUNDS\\LATE.WAV"), "");
+  // Made and removed by another route: the directory is read afresh.
+  dir_.write("Sounds/late.wav", "late");
+  EXPECT_EQ(settledFound("SOUNDS\\LATE.WAV"), "Sounds/late.wav");
+  std::filesystem::remove(dir_ / "Sounds/late.wav");
+  EXPECT_EQ(settledFound("SOUNDS\\LATE.WAV"), "");
+  dir_.write("Sounds/Late.Wav", "late");
+  std::filesystem::rename(dir_ / "Sounds/Late.Wav", dir_ / "Sounds/late.WAV");
+  EXPECT_EQ(settledFound("SOUNDS\\LATE.WAV"), "Sounds/late.WAV");
+  const int readingsBefore = readings;
+
+  // What this program creates joins the kept listing without a reading.
+  const DosResult<int> made = files_.create(files_.resolve("sounds\\made.voc"));
+  ASSERT_TRUE(made.ok());
+  files_.close(made.value);
+  EXPECT_EQ(found("SOUNDS\\made.voc"), "Sounds/MADE.VOC");
+  EXPECT_EQ(found("SOUNDS\\LATE.WAV"), "Sounds/late.WAV");
+  EXPECT_EQ(found("SOUNDS\\NONE.WAV"), "");
+  EXPECT_EQ(readings, readingsBefore);
+  settledFound("SOUNDS\\made.voc");
+  std::filesystem::remove(dir_ / "Sounds/MADE.VOC");
+  EXPECT_EQ(found("SOUNDS\\made.voc"), "");
 }
 
 TEST_F(DosFilesTest, MissingDirectoryIsReported) {
@@ -139,13 +194,13 @@ TEST_F(DosFilesTest, RefusesWhatIsNotARegularFile) {
   EXPECT_EQ(files_.open(files_.resolve("SOUNDS"), Access::readOnly).error, DosError::accessDenied);
   EXPECT_EQ(files_.open(files_.resolve("SOUNDS"), Access::readWrite).error, DosError::accessDenied);
   EXPECT_EQ(files_.create(files_.resolve("SOUNDS")).error, DosError::accessDenied);
-  ASSERT_EQ(::mkfifo(host("PIPE.WAV").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(absolute("PIPE.WAV").c_str(), 0600), 0);
   EXPECT_EQ(files_.open(files_.resolve("PIPE.WAV"), Access::readOnly).error,
             DosError::accessDenied);
   EXPECT_EQ(files_.open(files_.resolve("NOFILE.WAV"), Access::readWrite).error,
             DosError::fileNotFound);
   // A link to a regular file is a file.
-  std::filesystem::create_symlink(host("bell.wav"), host("LINK.WAV"));
+  std::filesystem::create_symlink(absolute("bell.wav"), absolute("LINK.WAV"));
   const DosResult<int> link = files_.open(files_.resolve("link.wav"), Access::readOnly);
   ASSERT_TRUE(link.ok());
   files_.close(link.value);

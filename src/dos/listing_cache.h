@@ -4,13 +4,15 @@
 // inode, size, link count, modification and change times) is the one seen
 // when it was read; files this program creates are added to it.
 //
-// The residual window: a change made by another process within the same
-// tick of the file system's clock as the last change seen here, that leaves
-// the directory's size and link count alone, leaves the stamp as it was;
-// that change is not seen until the directory changes again (and a change
-// that falls between the two stats around one of our own creations is taken
-// for ours). Everything else another process does shows as a new stamp and
-// the directory is read afresh.
+// The residual window: where the file system's clock is coarse (Linux
+// before 6.13 gives directory times in clock ticks of a few milliseconds), a
+// change made by another process within the same tick as the last change
+// seen here, that leaves the directory's size and link count alone, leaves
+// the stamp as it was and is not seen until the directory changes again;
+// with fine-grained times a change after a stat always gives a new time. A
+// change by another process that falls between the two stats around one of
+// our own creations is taken for part of ours. Everything else another
+// process does shows as a new stamp and the directory is read afresh.
 #pragma once
 
 #include <sys/stat.h>
