@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <map>
 
 #include "dos/dos_names.h"
 #include "dos/host_error_map.h"
@@ -15,10 +14,10 @@
 namespace pelatone::dos {
 namespace {
 
-struct Candidate {
-  std::string hostName;
-  FoundFile file;
-};
+unsigned char upperByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
 
 void stampTime(FoundFile& file, std::time_t modified) {
   std::tm local{};
@@ -72,31 +71,36 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
                                                       : SearchStatus::pathNotFound;
     return step;
   }
-  std::sort(names.begin(), names.end());
+  // In order of DOS name, and spellings of one DOS name in byte order, where
+  // the upper-case spelling, when there is one, comes first. The one a later
+  // open would pick (the upper-case name, else the first) is the first of
+  // them that is a regular file.
+  std::erase_if(names, [&](const std::string& hostName) {
+    return !isShortName(hostName) || !matchesWildcard(wanted, hostName);
+  });
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const auto upperLess = [](char x, char y) { return upperByte(x) < upperByte(y); };
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), upperLess))
+      return true;
+    return equalsIgnoringCase(a, b) && a < b;
+  });
 
-  // One entry per DOS name: when host names differ only in case, the one a
-  // later open would pick (the exact upper-case name, else the first).
-  std::map<std::string, Candidate> byName;
+  Search search{nextId_++, {}};
+  if (nextId_ == 0) nextId_ = 1;
+  const std::string* taken = nullptr;  // the spelling taken for the last DOS name
   for (const std::string& hostName : names) {
-    if (!isShortName(hostName) || !matchesWildcard(wanted, hostName)) continue;
-    std::string dosName = upperCase(hostName);
-    const auto known = byName.find(dosName);
-    if (known != byName.end() && known->second.hostName == dosName) continue;
+    if (taken && equalsIgnoringCase(*taken, hostName)) continue;
     const std::string path =
         directory.hostPath == "/" ? "/" + hostName : directory.hostPath + "/" + hostName;
     struct stat info {};
     if (host.stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    if (known != byName.end() && hostName != dosName) continue;
-    Candidate candidate{hostName, FoundFile{dosName, 0, 0, 0}};
-    candidate.file.size = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu
-                                                    : static_cast<std::uint32_t>(info.st_size);
-    stampTime(candidate.file, info.st_mtime);
-    byName[dosName] = std::move(candidate);
+    FoundFile found{upperCase(hostName), 0, 0, 0};
+    found.size = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(info.st_size);
+    stampTime(found, info.st_mtime);
+    search.matches.push_back(std::move(found));
+    taken = &hostName;
   }
-
-  Search search{nextId_++, {}};
-  if (nextId_ == 0) nextId_ = 1;
-  for (auto& [dosName, candidate] : byName) search.matches.push_back(std::move(candidate.file));
+  search.matches.shrink_to_fit();
   if (searches_.size() == kKeptSearches) searches_.pop_front();
   searches_.push_back(std::move(search));
   return stepAt(searches_.back(), 0);

@@ -75,6 +75,16 @@ TEST_F(DirectorySearchTest, NamesDifferingInCaseShowOnce) {
   ASSERT_EQ(step.status, SearchStatus::found);
   EXPECT_EQ(step.file.size, 13u);  // the exact upper-case name, which an open would pick
   EXPECT_EQ(search_.findNext(step.searchId, step.nextIndex).status, SearchStatus::noMoreFiles);
+
+  // An upper-case spelling that is no file gives way to the first file.
+  std::filesystem::create_directory(dir_ / "TWO.WAV");
+  dir_.write("two.wav", "second");
+  dir_.write("Two.wav", "first");
+  const SearchStep two = search_.findFirst("TWO.WAV");
+  ASSERT_EQ(two.status, SearchStatus::found);
+  EXPECT_EQ(two.file.size, 5u);
+  EXPECT_EQ(allNames("?U?.WAV"), (std::vector<std::string>{"DUP.WAV"}));
+  EXPECT_EQ(allNames("T*.WAV"), (std::vector<std::string>{"TWO.WAV"}));
 }
 
 TEST_F(DirectorySearchTest, ReadsTheDirectoryOncePerSearch) {
