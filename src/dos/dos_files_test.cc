@@ -73,8 +73,10 @@ TEST_F(DosFilesTest, ResolvesNamesWithoutRegardToCase) {
 TEST_F(DosFilesTest, GivesTheDosPathAndTheDirectory) {
   const ResolvedName r = files_.resolve("sounds\\new.voc");
   std::string expected = "C:";
-  for (const auto& part : std::filesystem::current_path().relative_path())
-    expected += "\\" + part.string();
+  for (const auto& part : std::filesystem::current_path().relative_path()) {
+    expected += '\\';
+    expected += part.string();
+  }
   for (char& c : expected) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(r.dosPath, expected + "\\SOUNDS\\NEW.VOC");
   EXPECT_EQ(r.hostDirectory, host("Sounds"));
