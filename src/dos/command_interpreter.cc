@@ -226,8 +226,10 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
     return known(code);
   }
 
-  DosError error =
-      copier_.copy(files_.hostDescriptor(input.value), files_.hostDescriptor(output.value));
+  // The source was opened just now: it is copied from its start, and its
+  // size from that open tells when the copy is complete.
+  DosError error = copier_.copy(files_.hostDescriptor(input.value),
+                                files_.hostDescriptor(output.value), files_.sizeAtOpen(input.value));
   files_.close(input.value);
   const DosError closing = files_.close(output.value);
   if (error == DosError::none && closing != DosError::none) error = files_.extendedError();

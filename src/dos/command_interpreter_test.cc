@@ -26,7 +26,8 @@ using pelatone::testing::ScopedWorkingDirectory;
 using pelatone::testing::TempDir;
 using Lines = std::vector<std::string>;
 
-const std::string kBell = "RIFF\x24\x08\x00\x00WAVEfmt bell; rm -rf x $HOME";
+// Longer than the 8 bytes after which a copy is made to fail, NULs included.
+const std::string kBell("RIFF\x24\x08\x00\x00WAVEfmt bell; rm -rf x $HOME", 36);
 
 // A working directory with a few files, the DOS layer on it and a screen
 // that writes into a file of its own.

@@ -249,6 +249,12 @@ int DosFiles::hostDescriptor(int handle) const {
   return found == files_.end() ? -1 : found->second.fd;
 }
 
+std::optional<std::uint64_t> DosFiles::sizeAtOpen(int handle) const {
+  const auto found = files_.find(handle);
+  if (found == files_.end()) return std::nullopt;
+  return found->second.sizeAtOpen;
+}
+
 DosResult<int> DosFiles::openHost(const ResolvedName& name, int flags, bool creating) {
   if (name.problem != NameProblem::none)
     return {-1, fail(name.problem == NameProblem::unknownDrive ? DosError::unknownUnit
@@ -287,7 +293,7 @@ DosResult<int> DosFiles::openHost(const ResolvedName& name, int flags, bool crea
   }
   int handle = kFirstHandle;
   while (files_.count(handle) != 0) ++handle;
-  files_[handle] = OpenFile{fd, 0};
+  files_[handle] = OpenFile{fd, 0, static_cast<std::uint64_t>(info.st_size)};
   return {handle, DosError::none};
 }
 

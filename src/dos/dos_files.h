@@ -117,11 +117,15 @@ class DosFiles {
   /// The host file descriptor behind a handle (for a kernel-side copy), or
   /// -1 for a handle that is not open.
   int hostDescriptor(int handle) const;
+  /// The size the file had when the handle was opened (from the stat made
+  /// then), or nothing for a handle that is not open.
+  std::optional<std::uint64_t> sizeAtOpen(int handle) const;
 
  private:
   struct OpenFile {
     int fd = -1;
     std::uint64_t position = 0;
+    std::uint64_t sizeAtOpen = 0;
   };
   /// A host entry that a name component matched, with its stat when one
   /// could be made.

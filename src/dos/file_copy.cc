@@ -17,19 +17,26 @@ bool kernelCopyUnavailable(int hostErrno) {
 
 }  // namespace
 
-DosError FileCopy::copy(int sourceFd, int targetFd) {
+DosError FileCopy::copy(int sourceFd, int targetFd, std::optional<std::uint64_t> sourceBytes) {
   DosError error = DosError::none;
-  if (copyInKernel(sourceFd, targetFd, error) == KernelCopy::done) return error;
+  if (copyInKernel(sourceFd, targetFd, sourceBytes, error) == KernelCopy::done) return error;
   return copyThroughBuffer(sourceFd, targetFd);
 }
 
-FileCopy::KernelCopy FileCopy::copyInKernel(int sourceFd, int targetFd, DosError& error) {
+FileCopy::KernelCopy FileCopy::copyInKernel(int sourceFd, int targetFd,
+                                            std::optional<std::uint64_t> sourceBytes,
+                                            DosError& error) {
   bool first = true;
+  std::uint64_t copied = 0;
   for (;;) {
     const ssize_t moved =
         host_.copyFileRange(sourceFd, nullptr, targetFd, nullptr, kernelChunkBytes, 0);
     if (moved > 0) {
       first = false;
+      copied += static_cast<std::uint64_t>(moved);
+      // The size the source had is all there is to copy; a file that grew
+      // or shrank meanwhile gives another count and is copied to its end.
+      if (sourceBytes && copied == *sourceBytes) return KernelCopy::done;
       continue;
     }
     if (moved == 0) {

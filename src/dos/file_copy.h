@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "dos/dos_error.h"
 #include "dos/host_calls.h"
@@ -25,12 +26,16 @@ class FileCopy {
   /// Copies everything from the source's position to its end onto the
   /// target at its position (both host descriptors). A write that moves
   /// fewer bytes than asked is a full disk; any other failure is the
-  /// condition of its errno.
-  DosError copy(int sourceFd, int targetFd);
+  /// condition of its errno. `sourceBytes`, when given, is what a stat of
+  /// the source just made counts from its position to its end: a kernel
+  /// copy that has moved exactly that many is done without asking the
+  /// kernel once more for the end (any other count goes on until the end).
+  DosError copy(int sourceFd, int targetFd, std::optional<std::uint64_t> sourceBytes = {});
 
  private:
   enum class KernelCopy { done, unavailable };
-  KernelCopy copyInKernel(int sourceFd, int targetFd, DosError& error);
+  KernelCopy copyInKernel(int sourceFd, int targetFd, std::optional<std::uint64_t> sourceBytes,
+                          DosError& error);
   DosError copyThroughBuffer(int sourceFd, int targetFd);
 
   HostCalls& host_;

@@ -94,6 +94,32 @@ TEST_F(FileCopyTest, KernelCopyMovesEveryByteWithoutReadingThemItself) {
   EXPECT_EQ(programReads, 0);
 }
 
+// With the source's size known, a copy that moved exactly that much is
+// done; a file that has grown or shrunk since its size was taken is still
+// copied to its end.
+TEST_F(FileCopyTest, KnownSizeSavesTheCallThatFindsTheEnd) {
+  const auto realCopy = host_.copyFileRange;
+  host_.copyFileRange = [&](int in, off_t* inOffset, int out, off_t* outOffset, size_t count,
+                            unsigned flags) {
+    ++kernelCalls_;
+    return realCopy(in, inOffset, out, outOffset, count, flags);
+  };
+  FileCopy copier(host_);
+  const std::size_t size = 4096 + 3;
+  const struct {
+    std::uint64_t stated;
+    int calls;
+  } cases[] = {{size, 1}, {size - 1, 2}, {size + 5, 2}, {0, 2}};
+  for (const auto& c : cases) {
+    const auto content = patternBytes(size);
+    openPair(content);
+    kernelCalls_ = 0;
+    EXPECT_EQ(copier.copy(source_, target_, c.stated), DosError::none) << c.stated;
+    EXPECT_EQ(contentOf(dir_ / "target"), content) << c.stated;
+    EXPECT_EQ(kernelCalls_, c.calls) << c.stated;
+  }
+}
+
 TEST_F(FileCopyTest, FallsBackToOneFixedBufferWhenTheKernelCannotCopy) {
   const auto realRead = host_.read;
   for (int hostErrno : {EXDEV, ENOSYS, EINVAL, EOPNOTSUPP}) {
