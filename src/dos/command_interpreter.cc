@@ -235,7 +235,7 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
   if (error == DosError::none && closing != DosError::none) error = files_.extendedError();
   if (error != DosError::none) {
     // A half-written target is no copy: it is removed.
-    host.unlink(target.hostPath.c_str());
+    files_.remove(target);
     const int code = codeForCopy(error);
     messages.line(messageForCopy(code));
     messages.filesCopied(0);

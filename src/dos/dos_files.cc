@@ -142,6 +142,7 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
 }
 
 ResolvedName DosFiles::resolve(std::string_view name) const {
+  lookedUp_.reset();
   const ParsedName parsed = parseDosName(name);
   ResolvedName resolved;
   resolved.problem = parsed.problem;
@@ -227,6 +228,7 @@ ResolvedName DosFiles::resolve(std::string_view name) const {
     resolved.fileExists = entry && entry->statted && S_ISREG(entry->info.st_mode);
     resolved.isDirectory = entry && entry->statted && S_ISDIR(entry->info.st_mode);
     dosParts.push_back(upperCase(last));
+    if (!missing && directoryInfo) lookedUp_ = DirectoryStat{resolved.hostDirectory, *directoryInfo};
   }
   resolved.directoryExists = !missing;
   resolved.dosPath = relative ? DosPathText::relative(host_, levelsUp, std::move(dosParts))
@@ -260,13 +262,19 @@ DosResult<int> DosFiles::openHost(const ResolvedName& name, int flags, bool crea
     return {-1, fail(name.problem == NameProblem::unknownDrive ? DosError::unknownUnit
                                                                : DosError::pathNotFound)};
   // A kept listing of the directory learns of the new file: the directory's
-  // stat just before and just after the creation tells whether anything
-  // else changed it meanwhile.
+  // stat before and just after the creation tells whether anything else
+  // changed it meanwhile. The stat made by the lookup just before serves as
+  // the one before, as nothing has been changed through these files since.
   std::optional<struct stat> before;
   if (creating && listings_.holds(name.hostDirectory)) {
-    struct stat info {};
-    if (host_.stat(name.hostDirectory.c_str(), &info) == 0) before = info;
+    if (lookedUp_ && lookedUp_->directory == name.hostDirectory) {
+      before = lookedUp_->info;
+    } else {
+      struct stat info {};
+      if (host_.stat(name.hostDirectory.c_str(), &info) == 0) before = info;
+    }
   }
+  if (creating) lookedUp_.reset();
   const int fd = host_.open(name.hostPath.c_str(), flags | kHostOpenFlags, 0666);
   if (before) {
     struct stat after {};
@@ -315,6 +323,19 @@ DosError DosFiles::close(int handle) {
   const int hostErrno = errno;
   files_.erase(handle);
   if (result != 0) return fail(dosErrorFor(hostErrno, HostOperation::transfer));
+  return DosError::none;
+}
+
+DosError DosFiles::remove(const ResolvedName& name) {
+  lookedUp_.reset();
+  if (name.problem != NameProblem::none)
+    return fail(name.problem == NameProblem::unknownDrive ? DosError::unknownUnit
+                                                          : DosError::pathNotFound);
+  // The kept listing of the directory no longer holds; it is read afresh
+  // when next needed.
+  listings_.forget(name.hostDirectory);
+  if (host_.unlink(name.hostPath.c_str()) != 0)
+    return fail(dosErrorFor(errno, HostOperation::open));
   return DosError::none;
 }
 

@@ -103,6 +103,8 @@ class DosFiles {
   DosResult<int> create(const ResolvedName& name);
   /// INT 21h 3Eh.
   DosError close(int handle);
+  /// INT 21h 41h: removes the file.
+  DosError remove(const ResolvedName& name);
   /// INT 21h 42h, AL=0: position from the start of the file.
   DosError seek(int handle, std::uint32_t offset);
   /// INT 21h 3Fh: reads at the position; gives the number of bytes moved.
@@ -145,9 +147,19 @@ class DosFiles {
   OpenFile* find(int handle);
   DosError fail(DosError condition);
 
+  /// The stat of a directory made by the latest lookup of a name in it.
+  struct DirectoryStat {
+    std::string directory;
+    struct stat info {};
+  };
+
   HostCalls& host_;
   std::map<int, OpenFile> files_;
   mutable ListingCache listings_;
+  // Set by a lookup that had to stat the file's directory, cleared by the
+  // next lookup and by every change made through these files: a creation
+  // in that directory takes it for the directory as it was just before.
+  mutable std::optional<DirectoryStat> lookedUp_;
   DosError lastError_ = DosError::none;
 };
 

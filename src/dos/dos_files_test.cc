@@ -144,6 +144,39 @@ TEST_F(DosFilesTest, KeptListingsSeeEveryChangeToTheDirectory) {
   EXPECT_EQ(found("SOUNDS\\made.voc"), "");
 }
 
+// A creation right after the lookup of its name takes the lookup's stat of
+// the directory for the one before; a removal through these files drops the
+// kept listing, so a removed name is never found in it.
+TEST_F(DosFilesTest, CreationAfterALookupStatsItsDirectoryOnceAndRemovalsAreSeen) {
+  int directoryStats = 0;
+  calls_.stat = [&](const char* path, struct stat* info) {
+    if (std::string(path) == "Sounds") ++directoryStats;
+    return ::stat(path, info);
+  };
+  const auto found = [&](const char* name) {
+    const ResolvedName r = files_.resolve(name);
+    return r.fileExists ? r.hostPath : std::string();
+  };
+  EXPECT_EQ(found("SOUNDS\\DRUM.WAV"), "Sounds/drum.wav");  // the listing is kept
+  const ResolvedName name = files_.resolve("sounds\\one.voc");
+  directoryStats = 0;
+  const DosResult<int> made = files_.create(name);
+  ASSERT_TRUE(made.ok());
+  files_.close(made.value);
+  EXPECT_EQ(directoryStats, 1) << "only the stat after the creation";
+  EXPECT_EQ(found("SOUNDS\\one.voc"), "Sounds/ONE.VOC");
+
+  const ResolvedName second = files_.resolve("sounds\\two.voc");
+  EXPECT_EQ(files_.remove(files_.resolve("sounds\\one.voc")), DosError::none);
+  const DosResult<int> madeAfter = files_.create(second);
+  ASSERT_TRUE(madeAfter.ok());
+  files_.close(madeAfter.value);
+  EXPECT_EQ(found("SOUNDS\\one.voc"), "");
+  EXPECT_EQ(found("SOUNDS\\TWO.VOC"), "Sounds/TWO.VOC");
+  EXPECT_EQ(found("SOUNDS\\DRUM.WAV"), "Sounds/drum.wav");
+  EXPECT_EQ(files_.remove(files_.resolve("sounds\\one.voc")), DosError::fileNotFound);
+}
+
 TEST_F(DosFilesTest, MissingDirectoryIsReported) {
   const ResolvedName r = files_.resolve("nodir\\x.wav");
   EXPECT_FALSE(r.directoryExists);

@@ -10,8 +10,9 @@
 // seen here, that leaves the directory's size and link count alone, leaves
 // the stamp as it was and is not seen until the directory changes again;
 // with fine-grained times a change after a stat always gives a new time. A
-// change by another process that falls between the two stats around one of
-// our own creations is taken for part of ours. Everything else another
+// change by another process that falls between the stat before one of our
+// own creations (the one the lookup of its name made, when it made one) and
+// the stat after it is taken for part of ours. Everything else another
 // process does shows as a new stamp and the directory is read afresh.
 #pragma once
 
