@@ -57,6 +57,12 @@ std::vector<std::string> splitHostPath(const std::string& path) {
   return parts;
 }
 
+int openFlagsFor(Access access) {
+  return access == Access::readWrite  ? O_RDWR
+         : access == Access::writeOnly ? O_WRONLY
+                                       : O_RDONLY;
+}
+
 bool isDirectory(const HostCalls& host, const std::string& path) {
   struct stat info {};
   return host.stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -299,17 +305,35 @@ DosResult<int> DosFiles::openHost(const ResolvedName& name, int flags, bool crea
     host_.close(fd);
     return {-1, fail(DosError::accessDenied)};
   }
+  return {addHandle(fd, info), DosError::none};
+}
+
+int DosFiles::addHandle(int fd, const struct stat& info) {
   int handle = kFirstHandle;
   while (files_.count(handle) != 0) ++handle;
   files_[handle] = OpenFile{fd, 0, static_cast<std::uint64_t>(info.st_size)};
-  return {handle, DosError::none};
+  return handle;
 }
 
 DosResult<int> DosFiles::open(const ResolvedName& name, Access access) {
-  const int mode = access == Access::readWrite  ? O_RDWR
-                   : access == Access::writeOnly ? O_WRONLY
-                                                 : O_RDONLY;
-  return openHost(name, mode, false);
+  return openHost(name, openFlagsFor(access), false);
+}
+
+std::optional<int> DosFiles::openAsSpelled(std::string_view name, Access access) {
+  const ParsedName parsed = parseDosName(name);
+  if (parsed.problem != NameProblem::none || parsed.components.empty()) return std::nullopt;
+  for (const std::string& part : parsed.components)
+    if (part == "." || part == "..") return std::nullopt;
+  const std::string path =
+      joinHostPath(!parsed.absolute, parsed.components, parsed.components.size());
+  const int fd = host_.open(path.c_str(), openFlagsFor(access) | kHostOpenFlags, 0666);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (host_.fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    host_.close(fd);
+    return std::nullopt;
+  }
+  return addHandle(fd, info);
 }
 
 DosResult<int> DosFiles::create(const ResolvedName& name) {

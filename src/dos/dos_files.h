@@ -99,6 +99,12 @@ class DosFiles {
 
   /// INT 21h 3Dh: opens an existing file; gives a handle.
   DosResult<int> open(const ResolvedName& name, Access access);
+  /// Opens an existing regular file that every component of the DOS name
+  /// names in exactly the spelling given (as resolve and open would find
+  /// it, since the exact spelling wins), with one host open and its stat.
+  /// Gives nothing, and leaves nothing open or recorded, when that is not
+  /// so: the caller then resolves the name and opens it the usual way.
+  std::optional<int> openAsSpelled(std::string_view name, Access access);
   /// INT 21h 3Ch: creates (or truncates) the file with normal attributes.
   DosResult<int> create(const ResolvedName& name);
   /// INT 21h 3Eh.
@@ -144,6 +150,8 @@ class DosFiles {
                                   std::optional<struct stat>& directoryInfo,
                                   const std::string& wanted, bool directoriesOnly) const;
   DosResult<int> openHost(const ResolvedName& name, int flags, bool creating);
+  /// A new handle for an open host file whose stat is `info`.
+  int addHandle(int fd, const struct stat& info);
   OpenFile* find(int handle);
   DosError fail(DosError condition);
 

@@ -177,6 +177,44 @@ TEST_F(DosFilesTest, CreationAfterALookupStatsItsDirectoryOnceAndRemovalsAreSeen
   EXPECT_EQ(files_.remove(files_.resolve("sounds\\one.voc")), DosError::fileNotFound);
 }
 
+// Opening by the spelling given finds what resolve and open would find, or
+// nothing, leaving no handle behind.
+TEST_F(DosFilesTest, OpensAsSpelledOnlyWhatTheLookupWouldFindTheSame) {
+  dir_.write("BELL.WAV", "upper");
+  struct Case {
+    std::string name;
+    const char* content;  // nullptr: nothing is opened
+  };
+  const Case cases[] = {
+      {"bell.wav", "bell"},
+      {"BELL.WAV", "upper"},
+      {"Bell.Wav", nullptr},  // another spelling needs the listing
+      {"Sounds\\drum.wav", "drum"},
+      {absolute("Sounds/drum.wav"), "drum"},
+      {"C:Sounds/drum.wav", "drum"},
+      {"SOUNDS\\drum.wav", nullptr},
+      {"Sounds\\..\\bell.wav", nullptr},
+      {"Sounds", nullptr},  // a directory is no file
+      {"NONE.WAV", nullptr},
+      {"D:bell.wav", nullptr},
+      {"A<B", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<int> handle = files_.openAsSpelled(c.name, Access::readWrite);
+    ASSERT_EQ(handle.has_value(), c.content != nullptr) << c.name;
+    if (!handle) {
+      EXPECT_EQ(files_.hostDescriptor(5), -1) << c.name << ": a handle was left open";
+      continue;
+    }
+    std::vector<std::uint8_t> buffer(16);
+    const DosResult<std::size_t> got = files_.read(*handle, buffer);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<long>(got.value)),
+              c.content)
+        << c.name;
+    EXPECT_EQ(files_.close(*handle), DosError::none);
+  }
+}
+
 TEST_F(DosFilesTest, MissingDirectoryIsReported) {
   const ResolvedName r = files_.resolve("nodir\\x.wav");
   EXPECT_FALSE(r.directoryExists);

@@ -44,6 +44,19 @@ RecordFile::~RecordFile() { closeQuietly(); }
 
 void RecordFile::open(std::string_view path) {
   if (path.empty()) raise(kBadFileNameOrNumber);
+  // An existing file named in its host spelling opens read-write at once;
+  // any other name goes the whole way below, which gives the same handle
+  // or the error.
+  if (!open_) {
+    if (const std::optional<int> handle = files_.openAsSpelled(path, Access::readWrite)) {
+      handle_ = *handle;
+      access_ = Access::readWrite;
+      path_ = std::string(path);
+      buffer_.fill(0);
+      open_ = true;
+      return;
+    }
+  }
   const dos::ResolvedName name = files_.resolve(path);
   switch (name.problem) {
     case dos::NameProblem::none: break;
