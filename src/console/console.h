@@ -70,6 +70,9 @@ class Console {
   Devices& devices() { return d_; }
 
  private:
+  /// The prompt, "? ", the reply line and a line end; gives the reply.
+  std::string askReply(std::string_view prompt);
+
   Devices d_;
   int attribute_ = 0x07;
 };

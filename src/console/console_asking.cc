@@ -32,15 +32,19 @@ std::string Console::askLine(std::string_view prompt) {
   return reply;
 }
 
-std::string Console::askQuestion(std::string_view prompt) {
+std::string Console::askReply(std::string_view prompt) {
   const auto attribute = static_cast<std::uint8_t>(attribute_);
+  writePrompt(d_.video, prompt, attribute);
+  writePrompt(d_.video, "? ", attribute);
+  std::string reply = readReplyLine(d_.keyboard, d_.video, attribute);
+  writeLine();
+  return reply;
+}
+
+std::string Console::askQuestion(std::string_view prompt) {
   dos::RawMode raw(d_.keyboard);
   for (;;) {
-    writePrompt(d_.video, prompt, attribute);
-    writePrompt(d_.video, "? ", attribute);
-    const std::string reply = readReplyLine(d_.keyboard, d_.video, attribute);
-    writeLine();
-    std::optional<std::string> field = scanTextField(reply);
+    std::optional<std::string> field = scanTextField(askReply(prompt));
     if (field) {
       d_.video.flush();
       return std::move(*field);
@@ -51,14 +55,9 @@ std::string Console::askQuestion(std::string_view prompt) {
 }
 
 float Console::askNumber(std::string_view prompt) {
-  const auto attribute = static_cast<std::uint8_t>(attribute_);
   dos::RawMode raw(d_.keyboard);
   for (;;) {
-    writePrompt(d_.video, prompt, attribute);
-    writePrompt(d_.video, "? ", attribute);
-    const std::string reply = readReplyLine(d_.keyboard, d_.video, attribute);
-    writeLine();
-    const NumberField field = scanNumberField(reply);
+    const NumberField field = scanNumberField(askReply(prompt));
     switch (field.outcome) {
       case NumberField::Outcome::accepted:
         d_.video.flush();
