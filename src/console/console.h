@@ -67,7 +67,6 @@ class Console {
   void callInterrupt(int& number, const dos::RegisterRecord& in,
                      dos::RegisterRecord& out, dos::DataSegment& data);
 
-  Devices& devices() { return d_; }
 
  private:
   /// The prompt, "? ", the reply line and a line end; gives the reply.

@@ -51,7 +51,7 @@ constexpr float kChimeToneTicks = 0.03f;
 int finish(Program& p, const ProgramEnd& end) {
   auto& m = p.machine;
   p.workingFile.closeQuietly();
-  m.speaker.stop();
+  p.console.stopTones();
   if (end.waitForKey && m.keyboard.isTerminal() && m.video.isTerminal()) {
     m.keyboard.discardTypeAhead();
     p.console.writeLine("");
@@ -76,7 +76,7 @@ int finish(Program& p, const ProgramEnd& end) {
 }  // namespace
 
 void resetRun(Program& p) {
-  p.machine.speaker.stop();
+  p.console.stopTones();
   p.workingFile.closeQuietly();
   p.state = RunState{};
 }
