@@ -67,7 +67,6 @@ class Console {
   void callInterrupt(int& number, const dos::RegisterRecord& in,
                      dos::RegisterRecord& out, dos::DataSegment& data);
 
-
  private:
   /// The prompt, "? ", the reply line and a line end; gives the reply.
   std::string askReply(std::string_view prompt);
