@@ -86,13 +86,17 @@ std::vector<Source> sources() {
                                 hexBytes("88 13 00 00 22 56 00 00 0A 00 04 00") +
                                 textBytes("descriptions") + Bytes(88, 0) + sampleBytes(32, 5),
                             160);
+  Bytes voc8000 = voc;
+  voc8000[30] = 131;  // outside the bands: 1000000 / 125 Hz
   const Bytes raw = sampleBytes(160, 1);
   // Headerless sources take speed 8000 and size 5000 from the job.
   return {
       {"WAV", wav, {0x20, 0x4E, 0x00, 0x11, 0x2B}, 11025, 173},
       {"short WAV", resized(wav, 20), {0x20, 0x4E, 0x00, 0x00, 0x00}, 0, 0},
       {"VOC", voc, {0x10, 0x27, 0x00, 0xF8, 0x2A}, 11000, 173},
-      {"short VOC", resized(voc, 28), {0x10, 0x00, 0x00, 0x00, 0x00}, 0, 0},
+      {"VOC outside the bands", voc8000, {0x10, 0x27, 0x00, 0x40, 0x1F}, 8000, 131},
+      // Time constant 0 (the byte is beyond the end): 3906 Hz.
+      {"short VOC", resized(voc, 28), {0x10, 0x00, 0x00, 0x42, 0x0F}, 3906, 0},
       {"SND", snd, {0x88, 0x13, 0x00, 0x22, 0x56}, 22050, 211},
       {"short SND", resized(snd, 20), {0x88, 0x13, 0x00, 0x00, 0x00}, 0, 0},
       {"headerless", raw, {0x88, 0x13, 0x00, 0x40, 0x1F}, 8000, 31},

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace pelatone {
@@ -24,6 +25,10 @@ struct HeaderFields {
   std::uint8_t sizeHigh = 0;
   std::uint8_t rateLow = 0;
   std::uint8_t rateHigh = 0;
+  /// A VOC source's time constant outside the three rate bands, which a VOC
+  /// target writes back unchanged; empty for every other source. Each file's
+  /// reading sets or clears it.
+  std::optional<std::uint8_t> vocTimeConstant;
 
   bool operator==(const HeaderFields&) const = default;
 };

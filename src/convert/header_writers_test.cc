@@ -58,6 +58,21 @@ TEST(VocHeaderWriter, RateHighByteBecomesTheTimeConstantByThreeOpenTests) {
   }
 }
 
+TEST(VocHeaderWriter, AKeptTimeConstantIsWrittenInsteadOfTheOneFromTheRate) {
+  for (int kept : {0, 131, 200, 255}) {
+    ConversionFixture f;
+    // 8000 Hz would give 31 from its high byte; 11000 Hz would give 173.
+    for (const std::uint8_t rateHigh : {std::uint8_t{0x1F}, std::uint8_t{0x2A}}) {
+      f.header = {source_kind::voc, 0x10, 0x27, 0x00, 0x40, rateHigh};
+      f.header.vocTimeConstant = static_cast<std::uint8_t>(kept);
+      f.workingFile.open("OUT.VOC");
+      writeVocHeader(f.workingFile, f.header);
+      f.workingFile.close();
+      EXPECT_EQ(f.dir.read("OUT.VOC")[30], kept) << int(rateHigh);
+    }
+  }
+}
+
 TEST(SndHeaderWriter, DescriptionIsAskedAndStoredBlankFilledToTwelve) {
   struct Case {
     const char* reply;

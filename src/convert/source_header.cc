@@ -5,9 +5,26 @@
 
 namespace pelatone {
 
+namespace {
+
+constexpr int kHighestRate = 65535;  // what two rate bytes hold
+
+/// 1000000 / (256 - t) to the nearest whole number, halves to the even one,
+/// and at most kHighestRate.
+int rateOfTimeConstant(std::uint8_t timeConstant) {
+  const int divisor = 256 - timeConstant;
+  int rate = 1000000 / divisor;
+  const int twiceRest = 2 * (1000000 % divisor);
+  if (twiceRest > divisor || (twiceRest == divisor && rate % 2 != 0)) ++rate;
+  return rate > kHighestRate ? kHighestRate : rate;
+}
+
+}  // namespace
+
 void readSourceHeader(const std::string& targetPath, HeaderFields& header,
                       ConversionJob& job, console::Console& console,
                       RecordFile& workingFile) {
+  header.vocTimeConstant.reset();
   workingFile.open(targetPath);
   workingFile.readRecord(1);
   const auto tagView = workingFile.layOutFields({4});
@@ -59,6 +76,7 @@ void readVocHeader(RecordFile& workingFile, HeaderFields& header) {
   const std::uint8_t timeConstant = textByte(workingFile.fieldText(blockBytes[4]));
 
   // Bands open at both ends, tested in this order.
+  header.vocTimeConstant.reset();
   if (timeConstant > 150 && timeConstant < 180) {  // 11000 Hz
     header.rateLow = 0xF8;
     header.rateHigh = 0x2A;
@@ -69,9 +87,12 @@ void readVocHeader(RecordFile& workingFile, HeaderFields& header) {
     header.rateLow = 0x7C;
     header.rateHigh = 0x15;
   } else {
-    // The time constant itself is carried, so a VOC target writes it back.
-    header.rateHigh = timeConstant;
-    header.rateLow = 0;
+    // The VOC format's own relation; the time constant itself is carried, so
+    // that a VOC target writes it back unchanged.
+    const int rate = rateOfTimeConstant(timeConstant);
+    header.rateLow = static_cast<std::uint8_t>(rate & 0xFF);
+    header.rateHigh = static_cast<std::uint8_t>(rate >> 8);
+    header.vocTimeConstant = timeConstant;
   }
 }
 

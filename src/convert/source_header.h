@@ -22,8 +22,9 @@ void readSourceHeader(const std::string& targetPath, HeaderFields& header,
 void readWavHeader(RecordFile& workingFile, HeaderFields& header);
 /// Record 2: size bytes 8-10; record 3: rate bytes 20-21.
 void readSndHeader(RecordFile& workingFile, HeaderFields& header);
-/// Record 4: size bytes 27-29 and the time constant at byte 30, mapped to a
-/// rate by three bands; outside them the rate is the time constant times 256.
+/// Record 4: size bytes 27-29 and the time constant t at byte 30, mapped to a
+/// rate by three bands; outside them the rate is 1000000 / (256 - t), at
+/// most 65535, and t is kept in vocTimeConstant.
 void readVocHeader(RecordFile& workingFile, HeaderFields& header);
 
 }  // namespace pelatone

@@ -105,24 +105,51 @@ TEST(SourceHeader, WavRateKeepsOnlyItsLowSixteenBitsAndACutFileReadsZeros) {
   EXPECT_EQ(cut.header.rateHigh, 0x00);
 }
 
-TEST(SourceHeader, VocTimeConstantBandsAreOpenAtBothEnds) {
+TEST(SourceHeader, VocTimeConstantBandsAreOpenAtBothEndsAndOutsideThemTheRateIsTheVocRelation) {
+  // Outside the bands: 1000000 / (256 - t), halves to even, at most 65535;
+  // the time constant is kept for a VOC target.
   struct Case {
     int timeConstant;
-    std::uint8_t rateLow, rateHigh;
+    int rate;
+    bool kept;
   } const cases[] = {
-      {150, 0x00, 150},  {151, 0xF8, 0x2A}, {179, 0xF8, 0x2A}, {180, 0x00, 180},
-      {200, 0x00, 200},  {201, 0xF0, 0x55}, {219, 0xF0, 0x55}, {220, 0x00, 220},
-      {35, 0x00, 35},    {36, 0x7C, 0x15},  {74, 0x7C, 0x15},  {75, 0x00, 75},
-      {131, 0x00, 131},  {0, 0x00, 0},      {255, 0x00, 255},
+      {150, 9434, true},  {151, 11000, false}, {179, 11000, false}, {180, 13158, true},
+      {200, 17857, true}, {201, 22000, false}, {219, 22000, false}, {220, 27778, true},
+      {35, 4525, true},   {36, 5500, false},   {74, 5500, false},   {75, 5525, true},
+      {131, 8000, true},  {0, 3906, true},     {128, 7812, true},   {129, 7874, true},
+      {233, 43478, true}, {240, 62500, true},  {241, 65535, true},  {255, 65535, true},
   };
   for (const auto& c : cases) {
     ConversionFixture f;
     f.header.rateLow = 0x77;  // left over from a file before: never kept
+    f.header.vocTimeConstant = 99;
     Bytes file = resized(textBytes("Creative Voice File"), 32);
     file[30] = static_cast<std::uint8_t>(c.timeConstant);
     readFrom(f, file);
-    EXPECT_EQ(f.header.rateLow, c.rateLow) << c.timeConstant;
-    EXPECT_EQ(f.header.rateHigh, c.rateHigh) << c.timeConstant;
+    EXPECT_EQ(f.header.rateHigh * 256 + f.header.rateLow, c.rate) << c.timeConstant;
+    if (c.kept) {
+      EXPECT_EQ(f.header.vocTimeConstant, c.timeConstant);
+    } else {
+      EXPECT_FALSE(f.header.vocTimeConstant.has_value()) << c.timeConstant;
+    }
+  }
+}
+
+TEST(SourceHeader, EveryOtherSourceClearsAVocTimeConstantLeftFromTheFileBefore) {
+  const Bytes sources[] = {
+      textBytes("RIFF") + sampleBytes(40),
+      textBytes("SOUND") + sampleBytes(40),
+      sampleBytes(40),
+  };
+  for (const Bytes& source : sources) {
+    ConversionFixture f;
+    Bytes voc = resized(textBytes("Creative Voice File"), 32);
+    voc[30] = 131;
+    readFrom(f, voc);
+    ASSERT_EQ(f.header.vocTimeConstant, 131);  // the file before set it
+    f.workingFile.close();
+    readFrom(f, source);
+    EXPECT_FALSE(f.header.vocTimeConstant.has_value()) << f.header.sourceKind;
   }
 }
 

@@ -18,12 +18,14 @@ std::uint8_t timeConstantFor(std::uint8_t rateHigh) {
 }  // namespace
 
 void writeVocHeader(RecordFile& workingFile, const HeaderFields& header) {
+  const std::uint8_t timeConstant =
+      header.vocTimeConstant.value_or(timeConstantFor(header.rateHigh));
   writeWholeRecord(workingFile, 1, "Creative");
   writeWholeRecord(workingFile, 2, " Voice F");
   writeWholeRecord(workingFile, 3, "ile" + bytesText({0x1A, 0x1A, 0x00, 0x0A, 0x01}));
   writeWholeRecord(workingFile, 4,
                    bytesText({0x29, 0x11, 0x01, header.sizeLow, header.sizeMiddle,
-                              header.sizeHigh, timeConstantFor(header.rateHigh), 0x00}));
+                              header.sizeHigh, timeConstant, 0x00}));
 }
 
 }  // namespace pelatone

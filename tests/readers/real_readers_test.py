@@ -23,6 +23,7 @@ import sys
 import tempfile
 import unittest
 import wave
+from fractions import Fraction
 
 PELATONE = None  # path of the program, from the command line
 DESCRIPTION = "Twelve chars"
@@ -79,7 +80,8 @@ SOURCES = {
 
 def source_fields(kind, data, extra):
     """The five header values read from a source, as the layout places them:
-    (size, rateLow, rateHigh), size being the 24-bit value."""
+    (size, rateLow, rateHigh), size being the 24-bit value, and for a VOC
+    time constant outside the bands that time constant as well."""
     if kind == "wav":
         return int.from_bytes(data[4:7], "little"), data[24], data[25]
     if kind == "snd":
@@ -89,13 +91,20 @@ def source_fields(kind, data, extra):
         for low, high, rate in ((150, 180, 11000), (200, 220, 22000), (35, 75, 5500)):
             if low < t < high:
                 return int.from_bytes(data[27:30], "little"), rate & 0xFF, rate >> 8
-        return int.from_bytes(data[27:30], "little"), 0, t
+        rate = min(voc_rate(t), 65535)
+        return int.from_bytes(data[27:30], "little"), rate & 0xFF, rate >> 8, t
     speed, size = (int(word) for word in extra)
     return size & 0xFFFFFF, speed & 0xFF, (speed >> 8) & 0xFF
 
 
-def layout_header(target, size, rate_low, rate_high):
-    """The header bytes a writer puts down for these values."""
+def voc_rate(time_constant):
+    """1000000 / (256 - t) to the nearest whole number, halves to even."""
+    return round(Fraction(1000000, 256 - time_constant))
+
+
+def layout_header(target, size, rate_low, rate_high, kept_time_constant=None):
+    """The header bytes a writer puts down for these values; a VOC source's
+    time constant outside the bands is written back by a VOC target."""
     low, middle, high = size.to_bytes(3, "little")
     if target == "W":
         m = middle - 2 if middle >= 2 else middle
@@ -103,11 +112,14 @@ def layout_header(target, size, rate_low, rate_high):
         rate = bytes([rate_low, rate_high, 0, 0])
         return (b"RIFF" + length + b"WAVEfmt " + bytes([16, 0, 0, 0, 1, 0, 1, 0])
                 + rate + rate + bytes([1, 0, 8, 0]) + b"data" + length)
-    if target == "V":
+    if target == "V" and kept_time_constant is not None:
+        t = kept_time_constant
+    elif target == "V":
         t = rate_high
         for lo, hi, new in ((40, 50, 173), (80, 90, 211), (10, 25, 56)):
             if lo < t < hi:
                 t = new
+    if target == "V":
         return (b"Creative Voice File\x1a\x1a\x00\x0a\x01\x29\x11\x01"
                 + bytes([low, middle, high, t, 0]))
     return (b"SOUND\x1a\x00\x00" + bytes([low, middle, high]) + bytes(5)
@@ -139,8 +151,8 @@ def field(pattern, text):
 class Conversion:
     """One run of the program on one source in a fresh directory."""
 
-    def __init__(self, test, kind, target):
-        name, self.input, extra = SOURCES[kind]
+    def __init__(self, test, kind, target, source=None):
+        name, self.input, extra = source or SOURCES[kind]
         self.kind, self.target = kind, target
         self.directory = tempfile.mkdtemp(prefix="readers")
         test.addCleanup(shutil.rmtree, self.directory, True)
@@ -152,6 +164,7 @@ class Conversion:
                              cwd=self.directory, input=(DESCRIPTION + "\n").encode(),
                              capture_output=True, timeout=60)
         test.assertEqual(run.returncode, 0, run.stdout)
+        self.transcript = run.stdout.decode("latin-1")
         with open(source, "rb") as f:
             test.assertTrue(f.read() == self.input, "input file changed")
         with open(self.path, "rb") as f:
@@ -297,6 +310,57 @@ class VocBlockLengthKnownLimitation(unittest.TestCase):
                 self.assertIn(verdict, out)
                 self.assertIn("Error in VOC file, incompatible VOC sections.", out)
                 self.assertIn("Error : Not able to open input file", out)
+
+
+class VocTimeConstants(unittest.TestCase):
+    """VOC sources of time constants inside and outside the three rate bands,
+    each converted to W, S and V: the rate shown, every header byte, and the
+    rate sox reads from the output."""
+
+    # time constant: the rate shown and written to WAV and SND
+    RATES = {0: 3906, 131: 8000, 165: 11000, 166: 11000, 200: 17857, 233: 43478,
+             240: 62500, 241: 65535, 255: 65535}
+    IN_BANDS = (165, 166)
+
+    def setUp(self):
+        require_readers()
+
+    def sox_rate(self, path):
+        status, out, err = reader("sox", "--i", path)
+        self.assertEqual(status, 0, err)
+        return float(field(r"^Sample Rate\s+: ([\d.]+)", out))
+
+    def test_rate_shown_written_and_read(self):
+        for t, rate in self.RATES.items():
+            source = ("SRC.VOC", voc_source(t, 15000), [])
+            for target in "WSV":
+                with self.subTest(time_constant=t, target=target):
+                    conversion = Conversion(self, "voc", target, source)
+                    # Conversion has checked every header byte against the
+                    # layout; these pin the values the layout was given.
+                    self.assertIn(f"The file was sampled at {rate} Hz.\r\n",
+                                  conversion.transcript)
+                    output = conversion.output
+                    if target == "W":
+                        self.assertEqual(int.from_bytes(output[24:28], "little"), rate)
+                        self.assertEqual(int.from_bytes(output[28:32], "little"), rate)
+                    elif target == "S":
+                        self.assertEqual(int.from_bytes(output[20:22], "little"), rate)
+                    else:
+                        self.assertEqual(output[30], 173 if t in self.IN_BANDS else t)
+
+                    # The rate the output means: the source's own for WAV and
+                    # SND outside the bands, the written time constant's for VOC.
+                    if target == "V":
+                        meant = 1000000 / (256 - output[30])
+                    elif t not in self.IN_BANDS:
+                        meant = 1000000 / (256 - t)
+                    else:
+                        meant = rate
+                    # sox takes a VOC time constant of 0 for rate zero.
+                    if meant <= 65535 and not (target == "V" and output[30] == 0):
+                        self.assertAlmostEqual(self.sox_rate(conversion.path), meant,
+                                               delta=meant * 0.005)
 
 
 class RoundTrip(unittest.TestCase):
