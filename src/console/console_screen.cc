@@ -16,7 +16,10 @@ constexpr int kLowestSoundingFrequency = 37;
 double roundHalfEven(double value) { return std::nearbyint(value); }
 }  // namespace
 
+// What was written is shown before every wait for the speaker, so that no
+// line is held back behind a sound (the chime at the end of a run above all).
 void Console::beep() {
+  d_.video.flush();
   d_.speaker.waitIdle();
   d_.video.bell();
 }
@@ -38,6 +41,7 @@ void Console::playTone(int frequency, float duration) {
   const int steps = toneSteps(ticks);
   // At most one tone waits behind the one that plays, and this one is queued
   // just before the playing tone ends, so a series plays without gaps.
+  d_.video.flush();
   d_.speaker.waitForRoom(1, 1);
   d_.speaker.queue(frequency, steps);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "console/tone_steps.h"
 #include "errors/failure.h"
@@ -24,6 +25,11 @@ class ConsoleOnFile : public ::testing::Test {
 
   std::string written() {
     video_.flush();
+    return delivered();
+  }
+
+  /// What has reached the file, without flushing the screen first.
+  std::string delivered() {
     std::string all;
     char buffer[4096];
     off_t offset = 0;
@@ -230,6 +236,33 @@ TEST_F(ConsoleOnFile, PlayToneRanges) {
   console_.playTone(30, 0.0f);  // no frequency check for a stop
   EXPECT_TRUE(speaker_.idle());
   EXPECT_EQ(speaker_.waiting(), 0);
+}
+
+// Both waits for the speaker are held up by a tone of an hour until the
+// text has been seen in the file; only then is the tone stopped.
+TEST_F(ConsoleOnFile, WhatWasWrittenReachesTheHostBeforeEveryWaitForTheSpeaker) {
+  const std::function<void()> waits[] = {
+      [&] { console_.beep(); },
+      [&] { console_.playTone(1000, 0.03f); },
+  };
+  std::string expected;
+  for (const auto& wait : waits) {
+    console_.playTone(1000, 65535.0f);
+    console_.writeText("line before the wait");
+    expected += "line before the wait";
+    std::thread waiting(wait);
+    bool seen = false;
+    for (int i = 0; i < 500 && !seen; ++i) {
+      seen = delivered().starts_with(expected);
+      if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(seen) << delivered();
+    console_.stopTones();
+    waiting.join();
+    console_.stopTones();
+    expected = written();
+  }
+  EXPECT_EQ(expected, "line before the wait\x07line before the wait");
 }
 
 TEST_F(ConsoleOnFile, TimeOfDayRoundsTheSeconds) {
