@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "dos/program_segment.h"
+#include "dos/terminal_type.h"
 #include "run/machine.h"
 #include "run/program.h"
 #include "run/run_flow.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   settings.inputIsTerminal = isatty(STDIN_FILENO) == 1;
   settings.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   if (const char* comspec = std::getenv("COMSPEC")) settings.comspec = comspec;
+  settings.plainTerminal = pelatone::dos::isPlainTerminal(std::getenv("TERM"));
   settings.commandTail =
       pelatone::dos::commandTailFromArguments(argc, argv);
 

@@ -31,7 +31,11 @@ std::string readPipedReply(dos::Keyboard& keyboard, Video& video,
                            std::uint8_t attribute) {
   std::optional<dos::LineRead> line = keyboard.readLine(kReplyLimit);
   if (!line) breakOff(video, attribute, false);
-  for (char c : line->text) video.putCharacter(static_cast<std::uint8_t>(c), attribute);
+  if (video.echoShown()) {
+    video.echoedLine(line->text, attribute);
+  } else {
+    for (char c : line->text) video.putCharacter(static_cast<std::uint8_t>(c), attribute);
+  }
   video.flush();
   for (std::size_t i = 0; i < line->refused; ++i) video.bell();
   return std::move(line->text);

@@ -10,7 +10,7 @@
 //
 // From a pipe or file the reply is one line; characters beyond 255 are
 // dropped with a bell each, and the reply is echoed where a typed one would
-// stand.
+// stand, unless a terminal read a line at a time has shown it already.
 #pragma once
 
 #include <cstddef>

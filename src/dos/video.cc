@@ -36,7 +36,8 @@ std::string selectGraphics(std::uint8_t attribute) {
 
 }  // namespace
 
-Video::Video(int outputFd, bool terminal) : fd_(outputFd), terminal_(terminal) {}
+Video::Video(int outputFd, bool terminal, bool echoShown)
+    : fd_(outputFd), terminal_(terminal), echoShown_(echoShown) {}
 
 // A terminal is never left in the program's colours.
 Video::~Video() {
@@ -62,6 +63,10 @@ void Video::putText(std::string_view text, std::uint8_t attribute) {
 }
 
 void Video::putCharacter(std::uint8_t c, std::uint8_t attribute) {
+  if (echoEndedLine_) {  // the terminal stands on the next line already
+    echoEndedLine_ = false;
+    advanceLine();
+  }
   if (column_ > columns) lineEnd();
   Cell& target = cell(row_, column_);
   target.character = c;
@@ -74,7 +79,20 @@ void Video::putCharacter(std::uint8_t c, std::uint8_t attribute) {
 
 void Video::lineEnd() {
   advanceLine();
-  emit("\r\n");
+  if (echoEndedLine_) {
+    echoEndedLine_ = false;  // the echo has written this line end
+  } else {
+    emit("\r\n");
+  }
+}
+
+void Video::echoedLine(std::string_view text, std::uint8_t attribute) {
+  for (const char c : text) {
+    if (column_ > columns) advanceLine();
+    cell(row_, column_) = Cell{static_cast<std::uint8_t>(c), attribute};
+    ++column_;
+  }
+  echoEndedLine_ = true;
 }
 
 void Video::advanceLine() {
@@ -101,9 +119,10 @@ void Video::clear(std::uint8_t attribute) {
   if (terminal_) {
     if (attribute != renderedAttribute_) emitAttribute(attribute);
     emit("\x1b[2J\x1b[H");
-  } else if (column_ != 1) {
+  } else if (column_ != 1 && !echoEndedLine_) {
     emit("\r\n");  // a file cannot be cleared; the open line is ended instead
   }
+  echoEndedLine_ = false;
   row_ = 1;
   column_ = 1;
 }

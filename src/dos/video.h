@@ -2,7 +2,8 @@
 // the cursor, standing in for the video adapter, rendered to standard output.
 // On a terminal: the text, CR LF line ends, colours as ANSI SGR sequences
 // (attribute 07h is the terminal's own colours). On a file or pipe: plain
-// bytes, CR LF line ends, no escape sequences.
+// bytes, CR LF line ends, no escape sequences; so too on a terminal that
+// takes no escape sequences.
 #pragma once
 
 #include <array>
@@ -17,7 +18,10 @@ class Video {
   static constexpr int columns = 80;
   static constexpr int rows = 25;
 
-  Video(int outputFd, bool terminal);
+  /// terminal: escape sequences are written. echoShown: the keyboard is a
+  /// terminal read a line at a time whose own echo of a reply, line end
+  /// included, already stands on this screen.
+  Video(int outputFd, bool terminal, bool echoShown = false);
   Video(const Video&) = delete;
   Video& operator=(const Video&) = delete;
   ~Video();
@@ -33,6 +37,9 @@ class Video {
   void lineEnd();
   /// The bell, 07h, to standard output.
   void bell();
+  /// A reply the terminal has echoed itself: it goes into the screen model
+  /// only, and the line end that comes next is not written again.
+  void echoedLine(std::string_view text, std::uint8_t attribute);
   /// Blanks in the attribute, cursor to row 1, column 1. On a terminal the
   /// terminal is cleared too; elsewhere an open line is ended.
   void clear(std::uint8_t attribute);
@@ -50,6 +57,7 @@ class Video {
   void setCell(int row, int column, std::uint8_t c, std::uint8_t attribute);
 
   bool isTerminal() const { return terminal_; }
+  bool echoShown() const { return echoShown_; }
   int outputFd() const { return fd_; }
   /// Sends buffered output to the host.
   void flush();
@@ -72,6 +80,8 @@ class Video {
 
   int fd_;
   bool terminal_;
+  bool echoShown_;
+  bool echoEndedLine_ = false;  // the terminal's echo has ended the open line
   std::array<std::array<Cell, columns>, rows> cells_{};
   int row_ = 1;            // 1-based
   int column_ = 1;         // 1-based; columns + 1 while a wrap is pending

@@ -19,6 +19,7 @@ struct MachineSettings {
   int outputFd = 1;
   bool inputIsTerminal = false;
   bool outputIsTerminal = false;
+  bool plainTerminal = false;  // a terminal that takes no escape sequences
   std::string comspec;      // empty when COMSPEC is unset
   std::string commandTail;  // the program segment's tail
 };
@@ -26,8 +27,11 @@ struct MachineSettings {
 struct Machine {
   explicit Machine(const MachineSettings& settings)
       : files(host),
-        video(settings.outputFd, settings.outputIsTerminal),
-        keyboard(settings.inputFd, settings.inputIsTerminal),
+        // A plain terminal is written to as a pipe and read a line at a time;
+        // when it is both input and output, its own echo shows the reply.
+        video(settings.outputFd, settings.outputIsTerminal && !settings.plainTerminal,
+              settings.plainTerminal && settings.inputIsTerminal && settings.outputIsTerminal),
+        keyboard(settings.inputFd, settings.inputIsTerminal && !settings.plainTerminal),
         interpreter(files, video, settings.comspec),
         interrupts(files),
         commandTail(settings.commandTail) {}

@@ -28,11 +28,16 @@ class PtySession:
         self.output = b""
         self._seen = 0  # how far expect() has consumed the output
         self.status = None
+        self.arrivals = []    # (time, length of the output then) for each read
+        self.ended_at = None  # when the terminal's last user had gone
         environment = dict(os.environ)
         environment.update({"TERM": "xterm", "LC_ALL": "C"})
         environment.pop("COMSPEC", None)
-        if env:
-            environment.update(env)
+        for name, value in (env or {}).items():  # None unsets the variable
+            if value is None:
+                environment.pop(name, None)
+            else:
+                environment[name] = value
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             try:
@@ -51,11 +56,18 @@ class PtySession:
         try:
             data = os.read(self.fd, 65536)
         except OSError:  # EIO: the terminal's last user has gone
-            return None
+            data = b""
         if not data:
+            if self.ended_at is None:
+                self.ended_at = time.monotonic()
             return None
         self.output += data
+        self.arrivals.append((time.monotonic(), len(self.output)))
         return len(data)
+
+    def arrival_of(self, end):
+        """When the output first reached `end` bytes, or None."""
+        return next((t for t, length in self.arrivals if length >= end), None)
 
     def expect(self, text, timeout=TIMEOUT):
         """Waits for `text` (bytes, or a compiled bytes regex) in the output
