@@ -1,5 +1,5 @@
-// The values of the error trap: the code being reported, the advice chosen
-// for it, and whether a report is running.
+// The values of the error trap: the code being reported and the advice
+// chosen for it.
 #pragma once
 
 #include <string>
@@ -11,8 +11,6 @@ struct ErrorState {
   std::string errorTypeText;
   std::string solutionText;
   bool recoverable = true;
-  /// A report is being written: a failure now goes to the last resort.
-  bool reporting = false;
 
   bool operator==(const ErrorState&) const = default;
 };

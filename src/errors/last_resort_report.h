@@ -9,9 +9,6 @@
 
 namespace pelatone {
 
-/// The meaning of a code as the last-resort report names it.
-std::string_view meaningOf(int code);
-
 /// Writes the meaning and the place of the failure, each after a line end.
 /// Writes directly to the screen: the console services may be what failed.
 void lastResortReport(dos::Video& video, int code, std::string_view place);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
+
 #include "errors/advice_table.h"
 #include "support/console_fixture.h"
 #include "support/transcript.h"
@@ -73,6 +76,17 @@ TEST(AdviceTable, NoCodeFallsUnderTwoRowsAndUncoveredCodesHaveNone) {
   for (int code : {1, 8, 15, 60, 65, 66, 77, 200}) EXPECT_FALSE(adviceFor(code)) << code;
   for (int code : {2, 6, 9, 13, 16, 52, 54, 57, 59, 62, 63, 67, 69, 74})
     EXPECT_EQ(adviceFor(code)->errorType, "Internal") << code;
+}
+
+TEST(AdviceTable, MeaningsForTheLastResortReport) {
+  const std::pair<int, std::string_view> cases[] = {
+      {5, "Illegal function call"}, {7, "Out of memory"}, {25, "Device fault"},
+      {53, "File not found"},       {61, "Disk full"},    {76, "Path not found"},
+      // Codes without a text of their own, covered by a row or not.
+      {50, "Unprintable error"},    {73, "Unprintable error"},
+      {1, "Unprintable error"},     {300, "Unprintable error"},
+  };
+  for (const auto& [code, meaning] : cases) EXPECT_EQ(meaningOf(code), meaning) << code;
 }
 
 }  // namespace

@@ -22,12 +22,12 @@ TEST(ResetRun, LeavesNoValueOfAnyPartBehind) {
 
   RunState& s = program.state;
   s.job = {"IN.WAV", "*.VOC", "V", 11025, 20000};
-  s.header = {"RIFF", 1, 2, 3, 4, 5};
+  s.header = {"Crea", 1, 2, 3, 4, 5, 131};
   s.directoryPrefix = "C:\\SND\\";
   s.foundName = "IN.WAV";
   s.sourcePath = "C:\\SND\\IN.WAV";
   s.targetPath = "IN.VOC";
-  s.error = {53, "File not found", "Please enter a file that exists.", true, true};
+  s.error = {53, "File not found", "Please enter a file that exists.", false};
   s.data.fill(0x20);
   program.workingFile.open("WORK.DAT");
   machine.speaker.queue(1000, 600);

@@ -119,7 +119,6 @@ namespace {
 // The error trap: reports the failure and decides how the run goes on.
 AfterReport trap(Program& p, int code) {
   p.state.error.errorCode = code;
-  p.state.error.reporting = true;
   try {
     return reportError(p.console, p.state.error, p.state.job.targetFormat);
   } catch (const Failure& during) {
