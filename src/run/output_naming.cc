@@ -5,6 +5,9 @@
 namespace pelatone {
 namespace {
 
+// The file part is cut to 300 characters before it is used. A DOS name is
+// at most 8 characters, a dot and 3, so the cut never changes what a name
+// resolves to: a longer part is refused or shortened by the name rules alike.
 constexpr std::size_t kMaxFilePart = 300;
 constexpr std::size_t kMaxExtensionWithDot = 4;
 
