@@ -9,23 +9,18 @@
 
 namespace pelatone::console {
 
-namespace {
-
-// A prompt begins where the cursor stands (no line-fit rule) and wraps at
-// the edge; a carriage return in it ends the line.
-void writePrompt(dos::Video& video, std::string_view prompt, std::uint8_t attribute) {
-  video.putText(prompt, attribute);
-  video.flush();
+void Console::writePrompt(std::string_view prompt) {
+  d_.video.putText(prompt, static_cast<std::uint8_t>(attribute_));
+  d_.video.flush();
+  if (d_.errorOutput && d_.errorOutput->showsPrompts()) d_.errorOutput->write(prompt);
 }
-
-}  // namespace
 
 std::string Console::askLine(std::string_view prompt) {
   const auto attribute = static_cast<std::uint8_t>(attribute_);
   // Raw from before the prompt shows, so that keys typed the moment it
   // appears are read as keys.
   dos::RawMode raw(d_.keyboard);
-  writePrompt(d_.video, prompt, attribute);
+  writePrompt(prompt);
   std::string reply = readReplyLine(d_.keyboard, d_.video, attribute);
   writeLine();
   d_.video.flush();
@@ -34,8 +29,8 @@ std::string Console::askLine(std::string_view prompt) {
 
 std::string Console::askReply(std::string_view prompt) {
   const auto attribute = static_cast<std::uint8_t>(attribute_);
-  writePrompt(d_.video, prompt, attribute);
-  writePrompt(d_.video, "? ", attribute);
+  writePrompt(prompt);
+  writePrompt("? ");
   std::string reply = readReplyLine(d_.keyboard, d_.video, attribute);
   writeLine();
   return reply;

@@ -6,6 +6,7 @@
 #include "dos/clock.h"
 #include "dos/command_interpreter.h"
 #include "dos/dos_files.h"
+#include "dos/error_output.h"
 #include "dos/host_calls.h"
 #include "dos/interrupts.h"
 #include "dos/keyboard.h"
@@ -17,6 +18,7 @@ namespace pelatone {
 struct MachineSettings {
   int inputFd = 0;
   int outputFd = 1;
+  int errorFd = 2;
   bool inputIsTerminal = false;
   bool outputIsTerminal = false;
   std::string comspec;      // empty when COMSPEC is unset
@@ -27,7 +29,11 @@ struct Machine {
   explicit Machine(const MachineSettings& settings)
       : files(host),
         video(settings.outputFd, settings.outputIsTerminal),
-        keyboard(settings.inputFd, settings.inputIsTerminal),
+        // Keys one by one only where the screen shows them: a terminal whose
+        // screen output goes elsewhere is read in its own line mode, with
+        // its own echo, and standard error shows it the prompts.
+        keyboard(settings.inputFd, settings.inputIsTerminal && settings.outputIsTerminal),
+        errorOutput(settings.errorFd, settings.inputIsTerminal && !settings.outputIsTerminal),
         interpreter(files, video, settings.comspec),
         interrupts(files),
         commandTail(settings.commandTail) {}
@@ -36,6 +42,7 @@ struct Machine {
   dos::DosFiles files;
   dos::Video video;
   dos::Keyboard keyboard;
+  dos::ErrorOutput errorOutput;
   dos::Speaker speaker;
   dos::CommandInterpreter interpreter;
   dos::Interrupts interrupts;
