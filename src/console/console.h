@@ -95,6 +95,8 @@ class Console {
   /// edge; a carriage return in it ends the line. Also on standard error
   /// when that shows prompts.
   void writePrompt(std::string_view prompt);
+  /// The reply line at the cursor, in the output attribute.
+  std::string readReply();
 
   Devices d_;
   int attribute_ = 0x07;

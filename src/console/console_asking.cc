@@ -12,26 +12,31 @@ namespace pelatone::console {
 void Console::writePrompt(std::string_view prompt) {
   d_.video.putText(prompt, static_cast<std::uint8_t>(attribute_));
   d_.video.flush();
-  if (d_.errorOutput && d_.errorOutput->showsPrompts()) d_.errorOutput->write(prompt);
+  if (d_.errorOutput) d_.errorOutput->showPrompt(prompt);
+}
+
+std::string Console::readReply() {
+  std::string reply =
+      readReplyLine(d_.keyboard, d_.video, static_cast<std::uint8_t>(attribute_));
+  if (d_.errorOutput) d_.errorOutput->promptAnswered();
+  return reply;
 }
 
 std::string Console::askLine(std::string_view prompt) {
-  const auto attribute = static_cast<std::uint8_t>(attribute_);
   // Raw from before the prompt shows, so that keys typed the moment it
   // appears are read as keys.
   dos::RawMode raw(d_.keyboard);
   writePrompt(prompt);
-  std::string reply = readReplyLine(d_.keyboard, d_.video, attribute);
+  std::string reply = readReply();
   writeLine();
   d_.video.flush();
   return reply;
 }
 
 std::string Console::askReply(std::string_view prompt) {
-  const auto attribute = static_cast<std::uint8_t>(attribute_);
   writePrompt(prompt);
   writePrompt("? ");
-  std::string reply = readReplyLine(d_.keyboard, d_.video, attribute);
+  std::string reply = readReply();
   writeLine();
   return reply;
 }

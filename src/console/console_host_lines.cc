@@ -10,8 +10,7 @@ void Console::writeErrorLine(std::string_view message) {
   if (!d_.errorOutput) return;
   std::string line = "pelatone: ";
   line += message;
-  line += '\n';
-  d_.errorOutput->write(line);
+  d_.errorOutput->writeLine(line);
 }
 
 void Console::noteEnding(std::string_view message) {

@@ -3,8 +3,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace pelatone::dos {
+
+void ErrorOutput::showPrompt(std::string_view prompt) {
+  if (!showsPrompts_) return;
+  write(prompt);
+  promptOpen_ = true;
+}
+
+void ErrorOutput::writeLine(std::string_view text) {
+  std::string line;
+  if (promptOpen_) line += '\n';
+  line += text;
+  line += '\n';
+  write(line);
+  promptOpen_ = false;
+}
 
 void ErrorOutput::write(std::string_view bytes) {
   while (!bytes.empty()) {

@@ -13,14 +13,24 @@ class ErrorOutput {
   /// not, so the person typing sees no prompt on the screen.
   ErrorOutput(int fd, bool showsPrompts) : fd_(fd), showsPrompts_(showsPrompts) {}
 
-  bool showsPrompts() const { return showsPrompts_; }
-  /// Writes all of the bytes at once; a failure is dropped, since there is
-  /// no place left to tell of it.
-  void write(std::string_view bytes);
+  /// The prompt, when prompts are shown here; the terminal's own echo of
+  /// the reply follows it.
+  void showPrompt(std::string_view prompt);
+  /// The reply to the prompt shown last was read: its line was ended by the
+  /// terminal's echo of Enter.
+  void promptAnswered() { promptOpen_ = false; }
+  /// The text and LF, on a line of its own: behind a prompt that got no
+  /// reply the line is ended first.
+  void writeLine(std::string_view text);
 
  private:
+  /// Writes all of the bytes; a failure is dropped, since there is no place
+  /// left to tell of it.
+  void write(std::string_view bytes);
+
   int fd_;
   bool showsPrompts_;
+  bool promptOpen_ = false;
 };
 
 }  // namespace pelatone::dos
