@@ -70,6 +70,8 @@ class Console {
   void noteError(int code, std::string_view type);
   /// "interrupted": Ctrl+C or a signal ended the run.
   void noteInterrupted();
+  /// "end of input while a reply was awaited".
+  void noteEndOfInput();
   /// The text and a line end on standard output in the host's own form
   /// (LF), outside the screen.
   void writeHostLine(std::string_view text);

@@ -28,6 +28,8 @@ void Console::noteError(int code, std::string_view type) {
 
 void Console::noteInterrupted() { noteEnding("interrupted"); }
 
+void Console::noteEndOfInput() { noteEnding("end of input while a reply was awaited"); }
+
 void Console::writeHostLine(std::string_view text) { d_.video.putHostLine(text); }
 
 }  // namespace pelatone::console

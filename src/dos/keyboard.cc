@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <deque>
 #include <limits>
 
@@ -14,7 +13,7 @@ namespace pelatone::dos {
 
 namespace {
 
-volatile std::sig_atomic_t breakSignalled = 0;
+volatile sig_atomic_t breakSignalled = 0;
 
 extern "C" void noteBreakSignal(int) { breakSignalled = 1; }
 

@@ -69,9 +69,7 @@ int finish(Program& p, const ProgramEnd& end) {
   m.keyboard.leaveRawMode();
   switch (end.cause) {
     case EndCause::interrupted: p.console.noteInterrupted(); break;
-    case EndCause::endOfInput:
-      p.console.noteEnding("end of input while a reply was awaited");
-      break;
+    case EndCause::endOfInput: p.console.noteEndOfInput(); break;
     case EndCause::none: break;
   }
   // What the screen could not show is told, and the run counts as failed;

@@ -129,6 +129,21 @@ class Streams:
     def send(self, keys):
         os.write(self.master, keys)
 
+    def wait_for_break_watch(self):
+        """Waits until the program catches SIGINT (as it does while it
+        awaits a line), so that a Ctrl+C or SIGINT sent then interrupts the
+        reply rather than killing the process."""
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            with open(f"/proc/{self.proc.pid}/status") as f:
+                caught = next(int(line.split()[1], 16) for line in f
+                              if line.startswith("SigCgt:"))
+            if caught & (1 << (signal.SIGINT - 1)):
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError("the program never caught SIGINT")
+            self._pump(0.02)
+
     def wait_for_raw_mode(self):
         deadline = time.monotonic() + TIMEOUT
         while termios.tcgetattr(self.master)[3] & (termios.ICANON | termios.ECHO):
@@ -220,12 +235,13 @@ class StandardStreams(unittest.TestCase):
                               keep_open=action is not None)
                 shown = "screen" if stdout == "pty" else "output"
                 run.expect(shown, INPUT_PROMPT)
+                if stdout == "pty" and stdin == "pty":
+                    run.wait_for_raw_mode()
+                elif action is not None:
+                    run.wait_for_break_watch()
                 if isinstance(action, bytes):
-                    if stdout == "pty":
-                        run.wait_for_raw_mode()
                     run.send(action)
                 elif action is not None:
-                    time.sleep(0.2)  # the read has begun
                     run.proc.send_signal(action)
                 self.assertEqual(run.finish(keep_sending=key_wait), 130)
                 run.expect(shown, INPUT_PROMPT + b"*Break*\r")  # LF or CR LF behind
