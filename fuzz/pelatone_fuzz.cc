@@ -238,6 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pelatone::MachineSettings settings;
   settings.inputFd = pipeHolding(input.replies);
   settings.outputFd = space.screenFd;
+  settings.errorFd = space.screenFd;
   settings.commandTail = commandTailOf(input.tail);
   int status = -1;
   {
@@ -249,7 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   ::close(settings.inputFd);
   // Every way out of a run has one of these statuses.
-  if (status != 0 && status != 1 && status != 130) {
+  if (status != 0 && status != 1 && status != 2 && status != 130) {
     std::fprintf(stderr, "unexpected exit status %d\n", status);
     std::abort();
   }

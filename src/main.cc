@@ -5,15 +5,18 @@
 #include <memory>
 
 #include "dos/program_segment.h"
+#include "dos/standard_handles.h"
 #include "dos/terminal_type.h"
 #include "run/machine.h"
 #include "run/program.h"
 #include "run/run_flow.h"
 
 int main(int argc, char** argv) {
+  pelatone::dos::openClosedStandardHandles();
   pelatone::MachineSettings settings;
   settings.inputFd = STDIN_FILENO;
   settings.outputFd = STDOUT_FILENO;
+  settings.errorFd = STDERR_FILENO;
   settings.inputIsTerminal = isatty(STDIN_FILENO) == 1;
   settings.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   if (const char* comspec = std::getenv("COMSPEC")) settings.comspec = comspec;

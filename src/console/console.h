@@ -9,6 +9,7 @@
 
 #include "dos/clock.h"
 #include "dos/command_interpreter.h"
+#include "dos/error_output.h"
 #include "dos/interrupts.h"
 #include "dos/keyboard.h"
 #include "dos/speaker.h"
@@ -25,6 +26,8 @@ struct Devices {
   dos::Interrupts& interrupts;
   dos::Clock& clock;
   std::string commandTail;  // as the program segment holds it
+  /// Standard error; a console without one drops what would go there.
+  dos::ErrorOutput* errorOutput = nullptr;
 };
 
 class Console {
@@ -38,7 +41,9 @@ class Console {
   void writeNumber(float value, bool lineEnd);
 
   // Asking (console_asking.cc). End of input ends the program (status 130);
-  // Ctrl+C writes "*Break*" and ends it the same way.
+  // Ctrl+C writes "*Break*" and ends it the same way. When standard input is
+  // a terminal and standard output is not, each prompt goes to standard
+  // error as well, for the person typing.
   std::string askLine(std::string_view prompt);
   std::string askQuestion(std::string_view prompt);
   float askNumber(std::string_view prompt);
@@ -55,6 +60,22 @@ class Console {
   /// The attribute byte of later output.
   int outputAttribute() const { return attribute_; }
 
+  // Lines for the host (console_host_lines.cc).
+  /// "pelatone: " and the message as one line on standard error.
+  void writeErrorLine(std::string_view message);
+  /// The line a script reads for an ending that is not a normal end; written
+  /// only when standard output is not a terminal, whose screen says it.
+  void noteEnding(std::string_view message);
+  /// "error 53: File not found", or "error N" alone for an empty type.
+  void noteError(int code, std::string_view type);
+  /// "interrupted": Ctrl+C or a signal ended the run.
+  void noteInterrupted();
+  /// "end of input while a reply was awaited".
+  void noteEndOfInput();
+  /// The text and a line end on standard output in the host's own form
+  /// (LF), outside the screen.
+  void writeHostLine(std::string_view text);
+
   // DOS (console_dos.cc).
   /// Raises 5 for a command over 124 characters or an interpreter that cannot
   /// be started, 7 when there is no memory to start it.
@@ -63,6 +84,8 @@ class Console {
   std::string timeOfDay();
   /// Leading blanks dropped, a to z upper-cased, the rest as it stands.
   std::string commandTail() const;
+  /// The tail as the program segment holds it, nothing changed.
+  const std::string& typedCommandTail() const { return d_.commandTail; }
   /// A number outside 0 to 255 becomes -1 and nothing is raised.
   void callInterrupt(int& number, const dos::RegisterRecord& in,
                      dos::RegisterRecord& out, dos::DataSegment& data);
@@ -70,6 +93,12 @@ class Console {
  private:
   /// The prompt, "? ", the reply line and a line end; gives the reply.
   std::string askReply(std::string_view prompt);
+  /// A prompt where the cursor stands (no line-fit rule), wrapping at the
+  /// edge; a carriage return in it ends the line. Also on standard error
+  /// when that shows prompts.
+  void writePrompt(std::string_view prompt);
+  /// The reply line at the cursor, in the output attribute.
+  std::string readReply();
 
   Devices d_;
   int attribute_ = 0x07;

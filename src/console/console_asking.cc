@@ -9,34 +9,34 @@
 
 namespace pelatone::console {
 
-namespace {
-
-// A prompt begins where the cursor stands (no line-fit rule) and wraps at
-// the edge; a carriage return in it ends the line.
-void writePrompt(dos::Video& video, std::string_view prompt, std::uint8_t attribute) {
-  video.putText(prompt, attribute);
-  video.flush();
+void Console::writePrompt(std::string_view prompt) {
+  d_.video.putText(prompt, static_cast<std::uint8_t>(attribute_));
+  d_.video.flush();
+  if (d_.errorOutput) d_.errorOutput->showPrompt(prompt);
 }
 
-}  // namespace
+std::string Console::readReply() {
+  std::string reply =
+      readReplyLine(d_.keyboard, d_.video, static_cast<std::uint8_t>(attribute_));
+  if (d_.errorOutput) d_.errorOutput->promptAnswered();
+  return reply;
+}
 
 std::string Console::askLine(std::string_view prompt) {
-  const auto attribute = static_cast<std::uint8_t>(attribute_);
   // Raw from before the prompt shows, so that keys typed the moment it
   // appears are read as keys.
   dos::RawMode raw(d_.keyboard);
-  writePrompt(d_.video, prompt, attribute);
-  std::string reply = readReplyLine(d_.keyboard, d_.video, attribute);
+  writePrompt(prompt);
+  std::string reply = readReply();
   writeLine();
   d_.video.flush();
   return reply;
 }
 
 std::string Console::askReply(std::string_view prompt) {
-  const auto attribute = static_cast<std::uint8_t>(attribute_);
-  writePrompt(d_.video, prompt, attribute);
-  writePrompt(d_.video, "? ", attribute);
-  std::string reply = readReplyLine(d_.keyboard, d_.video, attribute);
+  writePrompt(prompt);
+  writePrompt("? ");
+  std::string reply = readReply();
   writeLine();
   return reply;
 }

@@ -6,17 +6,29 @@
 namespace pelatone {
 
 enum ExitStatus : int {
-  kExitNormal = 0,       // normal end, usage screen
-  kExitAfterError = 1,   // an error report that ends the program; last resort
+  kExitNormal = 0,       // normal end, usage screen, version
+  kExitAfterError = 1,   // an error report that ends the program; last resort;
+                         // a failed write to standard output
+  kExitRefused = 2,      // a command line that cannot be what the user typed
   kExitInterrupted = 130 // Ctrl+C or end of input at a prompt
 };
+
+/// Why a run ended early, for the line a script reads on standard error.
+enum class EndCause { none, interrupted, endOfInput };
 
 struct ProgramEnd {
   int status;
   /// After Ctrl+C: wait for a key before leaving, when on a terminal.
   bool waitForKey = false;
+  EndCause cause = EndCause::none;
 };
 
 [[noreturn]] inline void endProgram(int status) { throw ProgramEnd{status}; }
+
+/// Ctrl+C or a signal: ends the program with `status`, and standard error
+/// gets "pelatone: interrupted" when standard output is not a terminal.
+[[noreturn]] inline void endInterrupted(int status, bool waitForKey = false) {
+  throw ProgramEnd{status, waitForKey, EndCause::interrupted};
+}
 
 }  // namespace pelatone

@@ -18,19 +18,21 @@ using dos::Video;
 constexpr std::size_t kWidth = Video::columns;
 
 // "*Break*" and a line end behind the reply, then the end of the program.
-[[noreturn]] void breakOff(Video& video, std::uint8_t attribute, bool waitForKey) {
+[[noreturn]] void breakOff(Video& video, std::uint8_t attribute, EndCause cause,
+                           bool waitForKey = false) {
   for (char c : std::string_view("*Break*")) {
     video.putCharacter(static_cast<std::uint8_t>(c), attribute);
   }
   video.lineEnd();
   video.flush();
-  throw ProgramEnd{kExitInterrupted, waitForKey};
+  throw ProgramEnd{kExitInterrupted, waitForKey, cause};
 }
 
 std::string readPipedReply(dos::Keyboard& keyboard, Video& video,
                            std::uint8_t attribute) {
   std::optional<dos::LineRead> line = keyboard.readLine(kReplyLimit);
-  if (!line) breakOff(video, attribute, false);
+  if (!line) breakOff(video, attribute, EndCause::endOfInput);
+  if (line->interrupted) breakOff(video, attribute, EndCause::interrupted);
   if (video.echoShown()) {
     video.echoedLine(line->text, attribute);
   } else {
@@ -114,7 +116,7 @@ class TypedReply {
         case KeyCode::ctrlC:
           keyboard.discardTypeAhead();
           showComplete();
-          breakOff(video_, attribute_, true);
+          breakOff(video_, attribute_, EndCause::interrupted, true);
         case KeyCode::ctrlD:
           // On an empty reply it ends the input, as it does on a terminal
           // in line mode; inside a reply it has no meaning.
@@ -122,7 +124,7 @@ class TypedReply {
           [[fallthrough]];
         case KeyCode::endOfInput:
           showComplete();
-          breakOff(video_, attribute_, false);
+          breakOff(video_, attribute_, EndCause::endOfInput);
         case KeyCode::other: break;
       }
     }

@@ -27,9 +27,10 @@ inline constexpr std::size_t kReplyLimit = 255;
 /// Reads one reply line at the cursor, echoing it in `attribute`, and
 /// leaves the cursor behind the reply (no line end).
 /// Ctrl+C: the keys typed ahead are discarded, "*Break*" and a line end are
-/// written behind the reply, and ProgramEnd{130, waitForKey = true} is
-/// thrown. End of input: the same with waitForKey = false. The terminal's
-/// mode is given back on every way out.
+/// written behind the reply, and ProgramEnd{130, waitForKey = true,
+/// interrupted} is thrown (waitForKey false when Ctrl+C came as SIGINT to a
+/// line read). End of input: the same with waitForKey = false, endOfInput.
+/// The terminal's mode is given back on every way out.
 std::string readReplyLine(dos::Keyboard& keyboard, dos::Video& video,
                           std::uint8_t attribute);
 

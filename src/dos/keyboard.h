@@ -35,10 +35,14 @@ struct Key {
   std::uint8_t character = 0;
 };
 
-/// A line read from a pipe or file, cut to a number of characters.
+/// A line read from a pipe, a file or a terminal in its own mode, cut to a
+/// number of characters.
 struct LineRead {
   std::string text;
   std::size_t refused = 0;  // characters beyond the cut
+  /// Ctrl+C came as the interrupt signal (SIGINT) while the line was
+  /// awaited; the text is then empty.
+  bool interrupted = false;
 };
 
 class Keyboard {
@@ -59,10 +63,13 @@ class Keyboard {
   /// decoded; an ESC that no sequence follows is the Esc key. End of input
   /// (or a terminal that went away) gives endOfInput.
   Key readKey();
-  /// Pipe or file: the next line up to LF (a CR before it dropped), or
-  /// nothing at the end of input. A last line without LF counts as a line.
+  /// Pipe, file, or a terminal in its own mode: the next line up to LF (a
+  /// CR before it dropped), or nothing at the end of input. A last line
+  /// without LF counts as a line. Nothing too when SIGINT interrupted it.
   std::optional<std::string> readLine();
-  /// The same, keeping at most `limit` characters and counting the others.
+  /// The same, keeping at most `limit` characters and counting the others;
+  /// SIGINT during the wait gives a line marked interrupted. (A SIGINT the
+  /// program was started with ignored stays ignored.)
   std::optional<LineRead> readLine(std::size_t limit);
   /// Raw mode on for typing a reply; off again by leaveRawMode or the
   /// destructor. Nothing happens when the input is not a terminal.
@@ -83,6 +90,7 @@ class Keyboard {
   int fd_;
   bool terminal_;
   bool raw_ = false;
+  bool watchingBreak_ = false;  // a line read that SIGINT interrupts
   struct Saved;
   std::unique_ptr<Saved> saved_;
 };

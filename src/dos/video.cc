@@ -158,10 +158,18 @@ void Video::flush() {
   while (done < pending_.size()) {
     const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EPIPE && writeError_ == 0) writeError_ = errno;
     if (n <= 0) break;  // output that cannot be delivered is dropped
     done += static_cast<std::size_t>(n);
   }
   pending_.clear();
+}
+
+void Video::putHostLine(std::string_view text) {
+  flush();
+  pending_.append(text);
+  pending_.push_back('\n');
+  flush();
 }
 
 void Video::restoreColours() {

@@ -61,6 +61,12 @@ class Video {
   int outputFd() const { return fd_; }
   /// Sends buffered output to the host.
   void flush();
+  /// The first failure of a write to standard output as its errno, or 0.
+  /// A reader that went away (EPIPE) is not counted: that ends differently.
+  int writeError() const { return writeError_; }
+  /// A line in the host's own form for the host's tools: the text and LF,
+  /// outside the screen model.
+  void putHostLine(std::string_view text);
   /// Back to the terminal's own colours (before the program ends).
   void restoreColours();
 
@@ -87,6 +93,7 @@ class Video {
   int column_ = 1;         // 1-based; columns + 1 while a wrap is pending
   int renderedAttribute_ = 0x07;
   std::string pending_;    // output not yet written to the host
+  int writeError_ = 0;
 };
 
 }  // namespace pelatone::dos

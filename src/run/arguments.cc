@@ -4,11 +4,10 @@
 
 #include "console/number_scanner.h"
 #include "console/program_end.h"
+#include "run/command_line_refusal.h"
 
 namespace pelatone {
 namespace {
-
-constexpr std::size_t kMaxWords = 5;
 
 bool isSeparator(char c) { return c == ' ' || c == '\t'; }
 
@@ -52,7 +51,7 @@ float numberAt(const std::vector<std::string>& words, std::size_t i) {
 
 }  // namespace
 
-std::vector<std::string> splitWords(std::string_view tail) {
+std::vector<std::string> splitWords(std::string_view tail, std::size_t limit) {
   std::vector<std::string> words;
   bool betweenWords = true;
   for (char c : tail) {
@@ -61,7 +60,7 @@ std::vector<std::string> splitWords(std::string_view tail) {
       continue;
     }
     if (betweenWords) {
-      if (words.size() == kMaxWords) break;
+      if (words.size() == limit) break;
       words.emplace_back();
       betweenWords = false;
     }
@@ -78,7 +77,18 @@ void showUsage(console::Console& console) {
 
 void readArguments(console::Console& console, ConversionJob& job) {
   const std::string tail = console.commandTail();
-  if (tail == "?" || tail == "/?") showUsage(console);
+  if (tail == "?" || tail == "/?" || tail == "--HELP" || tail == "-H") showUsage(console);
+  if (tail == "--VERSION") {
+    console.writeHostLine("pelatone " PELATONE_VERSION);
+    endProgram(kExitNormal);
+  }
+  if (tail.starts_with("--")) {
+    const std::string typed = splitWords(console.typedCommandTail(), 1).front();
+    const std::string option = splitWords(tail, 1).front();
+    const bool known = option == "--HELP" || option == "--VERSION";
+    refuseCommandLine(console, (known ? typed + " stands alone" : "unknown option " + typed) +
+                                   "; pelatone --help shows the usage");
+  }
   const auto words = splitWords(tail);
   job.inputPattern = wordAt(words, 0);
   job.outputPattern = wordAt(words, 1);

@@ -1,5 +1,5 @@
-// The job from the command line: the usage screen, or up to five words
-// split at blanks and tabs.
+// The job from the command line: the usage screen, the version, a refused
+// option, or up to five words split at blanks and tabs.
 #pragma once
 
 #include <string>
@@ -11,11 +11,15 @@
 
 namespace pelatone {
 
-/// Up to five words; the sixth and everything after it are ignored.
-std::vector<std::string> splitWords(std::string_view tail);
+inline constexpr std::size_t kMaxWords = 5;
 
-/// Shows the usage screen for a tail of exactly "?" or "/?" (which ends the
-/// program), else sets all five fields of the job from the words.
+/// Up to `limit` words; the one after and everything behind it are ignored.
+std::vector<std::string> splitWords(std::string_view tail, std::size_t limit = kMaxWords);
+
+/// Shows the usage screen for a tail of exactly "?", "/?", "--HELP" or "-H",
+/// and the version line for "--VERSION" (each ends the program); refuses a
+/// tail whose first word begins with "--" otherwise (status 2). Else sets
+/// all five fields of the job from the words.
 void readArguments(console::Console& console, ConversionJob& job);
 
 /// The usage screen; ends the program with status 0.

@@ -6,6 +6,7 @@
 #include "dos/clock.h"
 #include "dos/command_interpreter.h"
 #include "dos/dos_files.h"
+#include "dos/error_output.h"
 #include "dos/host_calls.h"
 #include "dos/interrupts.h"
 #include "dos/keyboard.h"
@@ -17,6 +18,7 @@ namespace pelatone {
 struct MachineSettings {
   int inputFd = 0;
   int outputFd = 1;
+  int errorFd = 2;
   bool inputIsTerminal = false;
   bool outputIsTerminal = false;
   bool plainTerminal = false;  // a terminal that takes no escape sequences
@@ -31,7 +33,14 @@ struct Machine {
         // when it is both input and output, its own echo shows the reply.
         video(settings.outputFd, settings.outputIsTerminal && !settings.plainTerminal,
               settings.plainTerminal && settings.inputIsTerminal && settings.outputIsTerminal),
-        keyboard(settings.inputFd, settings.inputIsTerminal && !settings.plainTerminal),
+        // Keys one by one only where the screen shows them and takes escape
+        // sequences: a terminal whose screen output goes elsewhere is read in
+        // its own line mode, with its own echo, and standard error shows it
+        // the prompts.
+        keyboard(settings.inputFd, settings.inputIsTerminal && settings.outputIsTerminal &&
+                                       !settings.plainTerminal),
+        errorOutput(settings.errorFd, settings.inputIsTerminal && !settings.outputIsTerminal,
+                    settings.outputIsTerminal),
         interpreter(files, video, settings.comspec),
         interrupts(files),
         commandTail(settings.commandTail) {}
@@ -40,6 +49,7 @@ struct Machine {
   dos::DosFiles files;
   dos::Video video;
   dos::Keyboard keyboard;
+  dos::ErrorOutput errorOutput;
   dos::Speaker speaker;
   dos::CommandInterpreter interpreter;
   dos::Interrupts interrupts;

@@ -13,7 +13,8 @@ struct Program {
   explicit Program(Machine& m)
       : machine(m),
         console(console::Devices{m.video, m.keyboard, m.speaker, m.interpreter,
-                                 m.interrupts, m.clock, m.commandTail}),
+                                 m.interrupts, m.clock, m.commandTail,
+                                 &m.errorOutput}),
         workingFile(m.files) {}
 
   Machine& machine;

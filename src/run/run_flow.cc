@@ -1,14 +1,18 @@
 #include "run/run_flow.h"
 
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "console/program_end.h"
 #include "convert/convert_file.h"
+#include "errors/advice_table.h"
 #include "errors/failure.h"
 #include "errors/last_resort_report.h"
 #include "errors/report_error.h"
 #include "run/arguments.h"
 #include "run/banner_clock.h"
+#include "run/command_line_refusal.h"
 #include "run/input_search.h"
 #include "run/screen_colours.h"
 
@@ -23,6 +27,7 @@ constexpr float kChimeToneTicks = 0.03f;
   auto& job = p.state.job;
   keepScreenColours(console);
   readArguments(console, job);
+  refuseExpandedWords(console, p.machine.files);
   if (job.inputPattern.empty()) console.clearScreen();
 
   console.writeLine("");
@@ -63,17 +68,28 @@ int finish(Program& p, const ProgramEnd& end) {
   m.video.restoreColours();
   m.video.flush();
   m.keyboard.leaveRawMode();
+  switch (end.cause) {
+    case EndCause::interrupted: p.console.noteInterrupted(); break;
+    case EndCause::endOfInput: p.console.noteEndOfInput(); break;
+    case EndCause::none: break;
+  }
+  // What the screen could not show is told, and the run counts as failed;
+  // the conversions made stand.
+  if (const int error = m.video.writeError()) {
+    p.console.writeErrorLine(std::string("write error: ") + std::strerror(error));
+    if (end.status == kExitNormal) return kExitAfterError;
+  }
   return end.status;
 }
 
-// A failure the trap cannot take: reported by the system itself.
-[[noreturn]] void lastResort(Program& p, int code, const char* place) {
+}  // namespace
+
+void lastResort(Program& p, int code, const char* place) {
   p.workingFile.closeQuietly();
   lastResortReport(p.machine.video, code, place);
+  p.console.noteError(code, meaningOf(code));
   throw ProgramEnd{kExitAfterError, true};
 }
-
-}  // namespace
 
 void resetRun(Program& p) {
   p.console.stopTones();
@@ -139,7 +155,10 @@ int runProgram(Program& p) {
       } catch (const std::bad_alloc&) {
         next = trap(p, kOutOfStringSpace);
       }
-      if (next == AfterReport::endProgram) endProgram(kExitAfterError);
+      if (next == AfterReport::endProgram) {
+        p.console.noteError(p.state.error.errorCode, p.state.error.errorTypeText);
+        endProgram(kExitAfterError);
+      }
       resetRun(p);  // and the flow runs again from its first step
     }
   } catch (const ProgramEnd& end) {

@@ -18,6 +18,11 @@ void askTargetFormat(Program& program);
 /// it again and searches again from the first match.
 bool convertMatches(Program& program);
 
+/// The report of a failure the error trap cannot take (one raised while a
+/// report is being written), made by the system itself; ends the program
+/// with status 1.
+[[noreturn]] void lastResort(Program& program, int code, const char* place);
+
 /// 21 rising and 41 falling tones.
 void completionChime(console::Console& console);
 

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -40,11 +41,19 @@ ProgramRun runPelatone(const std::filesystem::path& directory,
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  const int ends[] = {in[0], out[1], err[1]};
+  for (int stream = 0; stream < 3; ++stream) {
+    const auto& closed = options.closedStreams;
+    if (std::find(closed.begin(), closed.end(), stream) != closed.end()) continue;
+    if (stream == 1 && !options.outputFile.empty()) continue;
+    posix_spawn_file_actions_adddup2(&actions, ends[stream], stream);
+  }
   for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
     posix_spawn_file_actions_addclose(&actions, fd);
+  for (int stream : options.closedStreams) posix_spawn_file_actions_addclose(&actions, stream);
+  if (!options.outputFile.empty())
+    posix_spawn_file_actions_addopen(&actions, 1, options.outputFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
 
   std::vector<std::string> argv_strings{PELATONE_BINARY};

@@ -20,6 +20,12 @@ struct ProgramOptions {
   std::map<std::string, std::string> environment;  // added to or replacing the parent's
   std::vector<std::string> unsetEnvironment;
   int timeoutSeconds = 30;
+  /// Standard streams (0, 1, 2) the program starts with closed; what is
+  /// given for them is then not fed or not captured.
+  std::vector<int> closedStreams;
+  /// When set, standard output goes to this file (such as /dev/full)
+  /// instead of being captured.
+  std::string outputFile;
 };
 
 ProgramRun runPelatone(const std::filesystem::path& directory,

@@ -1,0 +1,103 @@
+#include "run/command_line_refusal.h"
+
+#include <sys/stat.h>
+
+#include <limits>
+
+#include "console/program_end.h"
+#include "dos/dos_names.h"
+#include "run/arguments.h"
+
+namespace pelatone {
+namespace {
+
+bool isFormatLetter(const std::string& word) {
+  return word == "W" || word == "w" || word == "V" || word == "v" || word == "S" ||
+         word == "s";
+}
+
+// The wildcard the shell would expand into this name: its directory, a star
+// and its extension ("SUB/A.WAV" gives "SUB/*.WAV").
+std::string patternOf(const std::string& name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  const std::size_t bare = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = name.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && dot >= bare;
+  return name.substr(0, bare) + "*" + (hasExtension ? name.substr(dot) : "");
+}
+
+// A word as the shell passes it on unchanged: in single quotes unless every
+// character is one the shell takes as it stands.
+std::string shellQuoted(const std::string& word) {
+  static constexpr std::string_view kPlain =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.-/:=+,@%";
+  if (!word.empty() && word.find_first_not_of(kPlain) == std::string::npos) return word;
+  std::string quoted = "'";
+  for (const char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+// The words as the user would have typed them: each run of two or more
+// existing names that share a directory and an extension becomes the
+// wildcard that gives them, and every word is quoted where the shell would
+// change it.
+std::string typedForm(const std::vector<std::string>& words, const std::vector<bool>& existing) {
+  std::string line;
+  for (std::size_t i = 0; i < words.size();) {
+    std::size_t end = i + 1;
+    const std::string pattern = patternOf(words[i]);
+    if (existing[i]) {
+      while (end < words.size() && existing[end] && patternOf(words[end]) == pattern) ++end;
+    }
+    if (!line.empty()) line += ' ';
+    line += shellQuoted(dos::upperCase(end - i >= 2 ? pattern : words[i]));
+    i = end;
+  }
+  return line;
+}
+
+}  // namespace
+
+void refuseCommandLine(console::Console& console, std::string_view cause) {
+  console.writeErrorLine(cause);
+  endProgram(kExitRefused);
+}
+
+std::optional<std::string> expansionCause(
+    const std::vector<std::string>& words,
+    const std::function<bool(const std::string& word)>& exists) {
+  const bool tooMany = words.size() > kMaxWords;
+  const bool nameForFormat = words.size() > 2 && !isFormatLetter(words[2]) && exists(words[2]);
+  if (!tooMany && !nameForFormat) return std::nullopt;
+
+  // The names are the words before the format letter.
+  std::size_t names = 2;
+  while (names < words.size() && !isFormatLetter(words[names])) ++names;
+  std::vector<bool> existing;
+  for (const std::string& word : words) existing.push_back(exists(word));
+  const std::string count =
+      names > 2 ? std::to_string(names) + " names where 2 are expected"
+                : std::to_string(words.size()) + " words where at most 5 are expected";
+  return count + ": the shell expanded a wildcard; quote it: pelatone " +
+         typedForm(words, existing);
+}
+
+void refuseExpandedWords(console::Console& console, dos::DosFiles& files) {
+  const std::vector<std::string> words =
+      splitWords(console.typedCommandTail(), std::numeric_limits<std::size_t>::max());
+  const auto exists = [&files](const std::string& word) {
+    struct stat info {};
+    if (files.host().stat(word.c_str(), &info) == 0) return true;
+    const dos::ResolvedName name = files.resolve(word);
+    return name.problem == dos::NameProblem::none && (name.fileExists || name.isDirectory);
+  };
+  if (const auto cause = expansionCause(words, exists)) refuseCommandLine(console, *cause);
+}
+
+}  // namespace pelatone

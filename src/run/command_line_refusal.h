@@ -1,0 +1,35 @@
+// Command lines that cannot be what the user typed. The shell expands
+// wildcards and takes backslashes as escapes before the program sees its
+// words: `pelatone *.wav v` in a folder with three WAV files arrives as four
+// names, and converting them would overwrite the second with a copy of the
+// first. Such a line is refused before anything is read or written, with one
+// line on standard error that shows the quoting.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "dos/dos_files.h"
+
+namespace pelatone {
+
+/// One line on standard error, nothing on the screen, status 2.
+[[noreturn]] void refuseCommandLine(console::Console& console, std::string_view cause);
+
+/// Why the words cannot be what the user typed, with the command line they
+/// would have typed, quoted: more than five words, or a third word that is
+/// no format letter but names an existing file or directory (as `exists`
+/// says). Nothing when the words can be as typed.
+std::optional<std::string> expansionCause(
+    const std::vector<std::string>& words,
+    const std::function<bool(const std::string& word)>& exists);
+
+/// Refuses the command tail when expansionCause finds a cause; a name
+/// exists when the host has it as typed or the DOS layer resolves it.
+void refuseExpandedWords(console::Console& console, dos::DosFiles& files);
+
+}  // namespace pelatone

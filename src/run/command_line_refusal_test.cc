@@ -1,0 +1,41 @@
+#include "run/command_line_refusal.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace pelatone {
+namespace {
+
+TEST(ExpansionCause, ShowsTheLineAsTypedWithTheShellsQuoting) {
+  const std::set<std::string> existing = {"a.wav", "b.wav", "it's.wav", "my.wav", "x\\y.wav", "v"};
+  const auto exists = [&](const std::string& word) { return existing.count(word) > 0; };
+  struct Case {
+    std::vector<std::string> words;
+    std::optional<std::string> cause;
+  } cases[] = {
+      // What a user can have typed passes.
+      {{"a.wav", "out.voc", "v"}, std::nullopt},
+      {{"a.wav", "out.voc", "x.voc"}, std::nullopt},  // the format question comes
+      {{"in.raw", "out.snd", "s", "8000", "20000"}, std::nullopt},
+      {{"a.wav", "b.wav"}, std::nullopt},
+      // A name the shell gave in the third place; a quote and a backslash in
+      // a name, and a single match, shown as they are, quoted.
+      {{"it's.wav", "x\\y.wav", "my.wav", "v"},
+       "3 names where 2 are expected: the shell expanded a wildcard; quote it: "
+       "pelatone 'IT'\\''S.WAV' 'X\\Y.WAV' MY.WAV V"},
+      // A pattern the shell left as it was (nothing matched) is quoted.
+      {{"a.wav", "b.wav", "*.voc", "v", "1", "2"},
+       "3 names where 2 are expected: the shell expanded a wildcard; quote it: "
+       "pelatone '*.WAV' '*.VOC' V 1 2"},
+      {{"a.wav", "out.voc", "v", "8000", "20000", "x"},
+       "6 words where at most 5 are expected: the shell expanded a wildcard; quote it: "
+       "pelatone A.WAV OUT.VOC V 8000 20000 X"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(expansionCause(c.words, exists), c.cause) << c.words.front() << " " << c.words.size();
+  }
+}
+
+}  // namespace
+}  // namespace pelatone

@@ -1,0 +1,142 @@
+// The command line on a Linux shell: words the shell expanded refused before
+// anything is touched, the quoted forms converting, the long options, and a
+// standard output that cannot be written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/folder_snapshot.h"
+#include "support/intact.h"
+#include "support/run_program.h"
+#include "support/sound_files.h"
+#include "support/temp_dir.h"
+
+namespace pelatone::testing {
+namespace {
+
+std::string header(const Bytes& file, std::size_t length) {
+  return std::string(file.begin(), file.begin() + static_cast<long>(length));
+}
+
+TEST(CommandLine, WordsTheShellExpandedAreRefusedAndNothingIsTouched) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;      // in the folder, WAV data each
+    std::vector<std::string> arguments;  // as the shell passes them
+    std::string errors;
+  } cases[] = {
+      {"three files and *.wav v", {"a.wav", "b.wav", "c.wav"}, {"a.wav", "b.wav", "c.wav", "v"},
+       "pelatone: 3 names where 2 are expected: the shell expanded a wildcard; quote it: "
+       "pelatone '*.WAV' V\n"},
+      {"*.wav *.voc v", {"a.wav", "b.wav", "d.voc", "e.voc"},
+       {"a.wav", "b.wav", "d.voc", "e.voc", "v"},
+       "pelatone: 4 names where 2 are expected: the shell expanded a wildcard; quote it: "
+       "pelatone '*.WAV' '*.VOC' V\n"},
+      {"sub/*.wav out.voc v, seven words", {"sub/a.wav", "sub/b.wav", "sub/c.wav", "sub/d.wav", "sub/e.wav"},
+       {"sub/a.wav", "sub/b.wav", "sub/c.wav", "sub/d.wav", "sub/e.wav", "out.voc", "v"},
+       "pelatone: 6 names where 2 are expected: the shell expanded a wildcard; quote it: "
+       "pelatone 'SUB/*.WAV' OUT.VOC V\n"},
+      {"seven words, none of them a file", {"in.raw"},
+       {"in.raw", "out.snd", "s", "8000", "20000", "extra", "more"},
+       "pelatone: 7 words where at most 5 are expected: the shell expanded a wildcard; quote "
+       "it: pelatone IN.RAW OUT.SND S 8000 20000 EXTRA MORE\n"},
+      {"a directory as the third word", {"in.wav", "sub/x.wav"}, {"in.wav", "out.voc", "sub"},
+       "pelatone: 3 names where 2 are expected: the shell expanded a wildcard; quote it: "
+       "pelatone IN.WAV OUT.VOC SUB\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    for (const std::string& name : c.files) {
+      std::filesystem::create_directories((dir / name).parent_path());
+      dir.write(name, wavFile(11025, 300));
+    }
+    const FolderSnapshot before = snapshotOf(dir);
+    ASSERT_FALSE(before.empty());
+    const auto run = runPelatone(dir.path(), c.arguments, {.input = "v\nDoor bell\n"});
+    EXPECT_EQ(run.status, 2) << c.name << run.output;
+    EXPECT_EQ(run.errors, c.errors) << c.name;
+    EXPECT_EQ(run.output, "") << c.name;
+    EXPECT_EQ(snapshotOf(dir), before) << c.name;
+  }
+}
+
+TEST(CommandLine, TheQuotedFormsAndAnUnknownThirdWordStillConvert) {
+  TempDir dir;
+  const Bytes wav = wavFile(11025, 300);
+  for (const std::string name : {"a.wav", "b.wav", "V"}) dir.write(name, wav);
+
+  // The wildcards as the user meant them.
+  auto run = runPelatone(dir.path(), {"*.WAV", "*.VOC", "V"});
+  EXPECT_EQ(run.status, 0) << run.output << run.errors;
+  EXPECT_EQ(run.errors, "");
+  // A format letter is never taken for the file of that name.
+  run = runPelatone(dir.path(), {"a.wav", "v.snd", "s"}, {.input = "Door bell\n"});
+  EXPECT_EQ(run.status, 0) << run.output << run.errors;
+  // A third word that names nothing brings the format question.
+  run = runPelatone(dir.path(), {"b.wav", "x.wav", "x.voc"}, {.input = "w\n"});
+  EXPECT_EQ(run.status, 0) << run.output << run.errors;
+  EXPECT_NE(run.output.find("Enter the format to convert TO"), std::string::npos);
+
+  const FolderSnapshot after = snapshotOf(dir);
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : after) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A.VOC", "B.VOC", "V", "V.SND", "X.WAV", "a.wav",
+                                             "b.wav"}));
+  for (const std::string name : {"a.wav", "b.wav", "V"}) EXPECT_EQ(after.at(name), wav) << name;
+  EXPECT_EQ(header(after.at("A.VOC"), 19), "Creative Voice File");
+  EXPECT_EQ(header(after.at("B.VOC"), 19), "Creative Voice File");
+  EXPECT_EQ(header(after.at("V.SND"), 5), "SOUND");
+  EXPECT_EQ(header(after.at("X.WAV"), 4), "RIFF");
+}
+
+TEST(CommandLine, HelpAndVersionAnswerAndAnUnknownOptionIsRefused) {
+  TempDir dir;
+  dir.write("bell.wav", wavFile(11025, 300));
+  const FolderSnapshot before = snapshotOf(dir);
+  const auto usage = runPelatone(dir.path(), {"/?"});
+  ASSERT_NE(usage.output.find("Usage: PELATONE"), std::string::npos);
+  for (const std::string word : {"--help", "-h", "--HELP", "-H"}) {
+    const auto run = runPelatone(dir.path(), {word});
+    EXPECT_EQ(run.output, usage.output) << word;
+    EXPECT_EQ(run.errors, "") << word;
+    EXPECT_EQ(run.status, 0) << word;
+  }
+
+  const auto version = runPelatone(dir.path(), {"--version"});
+  EXPECT_EQ(version.output, "pelatone 2.0\n");
+  EXPECT_EQ(version.errors, "");
+  EXPECT_EQ(version.status, 0);
+
+  struct Refusal {
+    std::vector<std::string> arguments;
+    std::string errors;
+  } refusals[] = {
+      {{"--bogus"}, "pelatone: unknown option --bogus; pelatone --help shows the usage\n"},
+      {{"--bogus", "bell.wav", "out.voc", "v"},
+       "pelatone: unknown option --bogus; pelatone --help shows the usage\n"},
+      {{"--help", "bell.wav"}, "pelatone: --help stands alone; pelatone --help shows the usage\n"},
+  };
+  for (const auto& r : refusals) {
+    const auto run = runPelatone(dir.path(), r.arguments, {.input = "x\n"});
+    EXPECT_EQ(run.status, 2) << r.errors;
+    EXPECT_EQ(run.errors, r.errors);
+    EXPECT_EQ(run.output, "") << r.errors;
+  }
+  EXPECT_EQ(snapshotOf(dir), before);
+}
+
+TEST(CommandLine, AFailedWriteToStandardOutputEndsWithStatusOneAndTheConversionStands) {
+  TempDir dir;
+  const Bytes input = wavFile(11025, 3000);
+  dir.write("IN.WAV", input);
+  const auto run = runPelatone(dir.path(), {"IN.WAV", "OUT.VOC", "V"},
+                               {.outputFile = "/dev/full"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "pelatone: write error: No space left on device\n");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"IN.WAV", "OUT.VOC"}));
+  EXPECT_EQ(header(dir.read("OUT.VOC"), 19), "Creative Voice File");
+  expectNothingLost(dir, "IN.WAV", input, "OUT.VOC", 'V');
+}
+
+}  // namespace
+}  // namespace pelatone::testing
