@@ -56,8 +56,8 @@ class Console {
   int outputAttribute() const { return attribute_; }
 
   // DOS (console_dos.cc).
-  /// Raises 5 for a command over 124 characters or an interpreter that cannot
-  /// be started, 7 when there is no memory to start it.
+  /// A command of any length the host can pass. Raises 5 for an interpreter
+  /// that cannot be started, 7 when there is no memory to start it.
   dos::CommandOutcome runCommand(std::string_view command);
   /// "hh:mm:ss", seconds rounded from the hundredths; the hour may read 24.
   std::string timeOfDay();
