@@ -191,6 +191,8 @@ ParsedName parseDosName(std::string_view name, LastComponent last) {
 }
 
 bool isShortName(std::string_view hostName) {
+  // A host file under a device's name is one that no DOS name can open.
+  if (isDosDevice(hostName)) return false;
   const std::size_t dot = hostName.find('.');
   const std::string_view name = hostName.substr(0, dot);
   const std::string_view extension =

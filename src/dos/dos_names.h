@@ -49,7 +49,8 @@ std::optional<std::string> shortFormOf(std::string_view component);
 
 /// True for a host name that DOS could hold as it is: 1 to 8 name
 /// characters, optionally a dot and 1 to 3 extension characters, each a
-/// letter, a digit or one of ! # $ % & ' ( ) - @ ^ _ ` { } ~.
+/// letter, a digit, a byte 80h to FFh or one of ! # $ % & ' ( ) - @ ^ _ ` { } ~,
+/// and not the name of a device (NUL.WAV names the device NUL).
 bool isShortName(std::string_view hostName);
 
 }  // namespace pelatone::dos

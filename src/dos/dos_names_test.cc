@@ -140,7 +140,7 @@ TEST(DosNames, ShortNamesAreWhatTheSearchCanShow) {
     EXPECT_TRUE(isShortName(name)) << name;
   for (const char* name : {"", ".C.WAV", "ABCDEFGHI.WAV", "A.WAVE", "A.", "A.B.C", "A B.WAV",
                            "A+B.WAV", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9.WAV",
-                           "A*.WAV"})
+                           "A*.WAV", "NUL.WAV", "con", "Lpt1.Voc"})
     EXPECT_FALSE(isShortName(name)) << name;
 }
 
