@@ -77,8 +77,8 @@ class Console {
   void writeHostLine(std::string_view text);
 
   // DOS (console_dos.cc).
-  /// Raises 5 for a command over 124 characters or an interpreter that cannot
-  /// be started, 7 when there is no memory to start it.
+  /// A command of any length the host can pass. Raises 5 for an interpreter
+  /// that cannot be started, 7 when there is no memory to start it.
   dos::CommandOutcome runCommand(std::string_view command);
   /// "hh:mm:ss", seconds rounded from the hundredths; the hour may read 24.
   std::string timeOfDay();

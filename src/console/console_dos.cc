@@ -7,13 +7,11 @@
 namespace pelatone::console {
 
 namespace {
-constexpr std::size_t kLongestCommand = 124;
 constexpr std::int16_t kFlagsLoaded = 0x0FD5;  // trap and interrupt-enable cleared
 constexpr int kHighestInterrupt = 255;
 }  // namespace
 
 dos::CommandOutcome Console::runCommand(std::string_view command) {
-  if (command.size() > kLongestCommand) raise(kIllegalFunctionCall);
   d_.video.flush();  // what was written stands before the command's own output
   d_.speaker.stop();
   const dos::CommandOutcome outcome = d_.interpreter.run(command);

@@ -332,9 +332,6 @@ TEST_F(ConsoleOnFile, CallInterruptLoadsTheFlagsWithoutTrapAndInterruptBits) {
 }
 
 TEST_F(ConsoleOnFile, RunCommand) {
-  expectFailure(5, [&] { console_.runCommand("copy " + std::string(120, 'a')); },
-                "125 characters");
-
   // What was written stands before what the command writes.
   console_.writeText("Copying...");
   const dos::CommandOutcome outcome = console_.runCommand(std::string(124, 'q'));
@@ -345,6 +342,12 @@ TEST_F(ConsoleOnFile, RunCommand) {
   dos::CommandInterpreter missing(files_, video_, "/nonexistent/interpreter");
   Console console(Devices{video_, keyboard_, speaker_, missing, interrupts_, clock_, {}});
   expectFailure(5, [&] { console.runCommand("dir x"); }, "interpreter that cannot start");
+
+  // A command of any length runs: this one is refused by the interpreter
+  // for its own reason, after it was handed over whole.
+  const dos::CommandOutcome longCommand = console_.runCommand("copy " + std::string(400, 'a'));
+  EXPECT_EQ(longCommand.start, dos::CommandOutcome::Start::started);
+  EXPECT_EQ(longCommand.failureCode, 52);
 }
 
 }  // namespace

@@ -59,8 +59,12 @@ SplitCommand splitCommand(std::string_view command) {
   return split;
 }
 
+// A device or a drive DOS does not know is unavailable; any other refused
+// name is a bad one.
 int codeForName(NameProblem problem) {
-  return problem == NameProblem::unknownDrive ? kDeviceUnavailable : kBadFileName;
+  return problem == NameProblem::unknownDrive || problem == NameProblem::deviceName
+             ? kDeviceUnavailable
+             : kBadFileName;
 }
 
 int codeForCopy(DosError error) {
@@ -88,17 +92,6 @@ std::string_view messageForCopy(int code) {
     case kDiskFull: return "Insufficient disk space";
     default: return "File creation error";
   }
-}
-
-std::string lastComponentOf(const std::string& dosPath) {
-  return dosPath.substr(dosPath.rfind('\\') + 1);
-}
-
-bool sameHostFile(HostCalls& host, const std::string& a, const std::string& b) {
-  struct stat first {};
-  struct stat second {};
-  return host.stat(a.c_str(), &first) == 0 && host.stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 }  // namespace
@@ -169,7 +162,7 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
 
   const ResolvedName source = files_.resolve(arguments[0]);
   const std::string targetText(arguments[1]);
-  ResolvedName target = files_.resolve(targetText);
+  const ResolvedName target = files_.resolve(targetText);
   // Both names are checked before anything is opened or created.
   const bool sourceRefused = source.problem != NameProblem::none;
   if (sourceRefused || target.problem != NameProblem::none) {
@@ -188,25 +181,30 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
     return known(kPathFileAccessError);
   }
 
-  // A target that is a directory receives the file under the source's name.
-  // A target that ends in a separator can only be a directory.
-  HostCalls& host = files_.host();
+  // The conversion works on the target name itself, so a target that is a
+  // directory (or ends in a separator, as only a directory name can) is
+  // refused before anything is written: it never receives the file under
+  // another name.
   const char last = targetText.back();
   const bool endsInSeparator = last == '\\' || last == '/';
-  const bool targetIsDirectory = target.directoryExists && !target.fileExists && target.isDirectory;
-  if (targetIsDirectory) {
-    const std::string_view separator = endsInSeparator || last == ':' ? "" : "\\";
-    target = files_.resolve(targetText + std::string(separator) + lastComponentOf(source.dosPath));
-  }
-  if (!target.directoryExists || (endsInSeparator && !targetIsDirectory)) {
+  if (!target.directoryExists || (endsInSeparator && !target.isDirectory)) {
     messages.line(messageForCopy(kPathNotFound));
     messages.filesCopied(0);
     return known(kPathNotFound);
   }
-  if (target.fileExists && sameHostFile(host, source.hostPath, target.hostPath)) {
+  if (target.isDirectory) {
+    messages.line(messageForCopy(kPathFileAccessError));
+    messages.filesCopied(0);
+    return known(kPathFileAccessError);
+  }
+  // The same file: left as it is. Under the source's own DOS path that is
+  // the file converted in place; under another name (a hard link, a
+  // symbolic link, a path through a directory link) it is refused, as the
+  // user named two files and only one exists.
+  if (target.fileExists && target.device == source.device && target.inode == source.inode) {
     messages.line("File cannot be copied onto itself");
     messages.filesCopied(0);
-    return known(0);
+    return known(target.dosPath.text() == source.dosPath.text() ? 0 : kPathFileAccessError);
   }
 
   const DosResult<int> input = files_.open(source, Access::readOnly);

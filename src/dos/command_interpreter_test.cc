@@ -118,8 +118,11 @@ TEST(CommandInterpreterCopy, CopiesRefusesAndReportsAsDosDoes) {
       {"COPY bell.wav bell.voc", 0, {kCopied}, "BELL.VOC", startTreeWith({"BELL.VOC"})},
       // An existing target, whatever its case, is overwritten in place.
       {"copy BELL.WAV OLD.VOC", 0, {kCopied}, "old.voc", kStartTree},
-      {"copy BELL.WAV OUT", 0, {kCopied}, "out/BELL.WAV", startTreeWith({"out/BELL.WAV"})},
-      {"copy bell.wav C:out\\", 0, {kCopied}, "out/BELL.WAV", startTreeWith({"out/BELL.WAV"})},
+      // A target that is a directory receives nothing, under no name.
+      {"copy BELL.WAV OUT", 75, {"File creation error", kNoneCopied}, "", kStartTree},
+      {"copy bell.wav C:out\\", 75, {"File creation error", kNoneCopied}, "", kStartTree},
+      {"copy bell.wav out/", 75, {"File creation error", kNoneCopied}, "", kStartTree},
+      {"copy bell.wav .", 75, {"File creation error", kNoneCopied}, "", kStartTree},
       {"copy BELL.WAV X.VOC >nul", 0, {}, "X.VOC", startTreeWith({"X.VOC"})},
       {"Copy BELL.WAV X.VOC >NUL", 0, {}, "X.VOC", startTreeWith({"X.VOC"})},
       // Characters a shell would act on but DOS allows are plain name characters.
@@ -132,14 +135,27 @@ TEST(CommandInterpreterCopy, CopiesRefusesAndReportsAsDosDoes) {
        kStartTree},
       // Without a target nothing is copied: it is the empty name it stands for.
       {"copy BELL.WAV", 52, {"Required parameter missing"}, "bell.wav", kStartTree},
-      {"copy OUT\\..\\BELL.WAV .", 0, {"File cannot be copied onto itself", kNoneCopied},
-       "bell.wav", kStartTree},
+      {"copy OUT\\..\\BELL.WAV .", 75, {"File creation error", kNoneCopied}, "bell.wav",
+       kStartTree},
+      // "." and ".." are resolved within the name: the same DOS path is the
+      // same name, even through a directory that does not exist.
+      {"copy bell.wav NOSUCH\\..\\BELL.WAV", 0,
+       {"File cannot be copied onto itself", kNoneCopied}, "bell.wav", kStartTree},
+      {"copy NOSUCH\\..\\bell.wav out\\.\\X.VOC", 0, {kCopied}, "out/X.VOC",
+       startTreeWith({"out/X.VOC"})},
       // Nothing is created for a source that is missing or a target directory that is.
       {"copy NONE.WAV X.VOC", 75, {"File not found - NONE.WAV", kNoneCopied}, "", kStartTree},
       {"copy OUT X.VOC", 75, {"File not found - OUT", kNoneCopied}, "", kStartTree},
       {"copy BELL.WAV NODIR\\X.VOC", 76, {"Path not found", kNoneCopied}, "", kStartTree},
       {"copy BELL.WAV NODIR\\", 76, {"Path not found", kNoneCopied}, "", kStartTree},
       {"copy BELL.WAV D:X.VOC", 68, {"Invalid drive specification"}, "", kStartTree},
+      // Devices are unavailable, as the record file finds them.
+      {"copy BELL.WAV LPT1:", 68, {"Invalid filename - LPT1:", kNoneCopied}, "", kStartTree},
+      {"copy BELL.WAV con", 68, {"Invalid filename - con", kNoneCopied}, "", kStartTree},
+      {"copy BELL.WAV Nul.Voc", 68, {"Invalid filename - Nul.Voc", kNoneCopied}, "", kStartTree},
+      {"copy BELL.WAV out\\AUX:", 68, {"Invalid filename - out\\AUX:", kNoneCopied}, "",
+       kStartTree},
+      {"copy PRN X.VOC", 68, {"Invalid filename - PRN", kNoneCopied}, "", kStartTree},
       // Names DOS refuses: nothing is created, nothing is run. Only blanks
       // split the command, so ";", "|", "<", ">", "=", "," stay in the name.
       {"copy BELL.WAV a;rm", 64, {"Invalid filename - a;rm", kNoneCopied}, "", kStartTree},

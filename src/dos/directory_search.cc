@@ -40,6 +40,9 @@ std::size_t lastSeparator(std::string_view pattern) {
 
 SearchStep DirectorySearch::findFirst(std::string_view pattern) {
   SearchStep step;
+  // The blanks around the pattern are not part of it; one inside it is a
+  // character no name holds.
+  pattern = withoutSurroundingBlanks(pattern);
   // Split into the directory part (drive included) and the file part.
   std::size_t split = lastSeparator(pattern);
   if (split == std::string_view::npos)
@@ -55,7 +58,8 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
     return step;
   }
   const ParsedName file = parseDosName(filePart, LastComponent::pattern);
-  if (file.problem != NameProblem::none || file.absolute || file.components.size() != 1 ||
+  if (file.problem != NameProblem::none || filePart.starts_with(' ') || file.absolute ||
+      file.components.size() != 1 ||
       file.components[0] == "." || file.components[0] == "..") {
     step.status = SearchStatus::fileNotFound;
     return step;

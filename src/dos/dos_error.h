@@ -13,6 +13,8 @@ enum class DosError {
   sharingViolation,   // extended error 20h
   lockViolation,      // extended error 21h
   directoryFull,      // creation refused: no free directory entry (ENOSPC, EDQUOT)
+  fileExists,         // DOS error 80: a new file's name is taken (EEXIST), or is a
+                      // link that a creation does not follow (ELOOP)
   diskFull,           // a write moved fewer bytes than asked (ENOSPC on write)
   // Critical errors: answered at once, never retried.
   writeProtected,     // EROFS

@@ -233,6 +233,10 @@ ResolvedName DosFiles::resolve(std::string_view name) const {
         childPath(resolved.hostDirectory, entry ? entry->name : upperCase(last));
     resolved.fileExists = entry && entry->statted && S_ISREG(entry->info.st_mode);
     resolved.isDirectory = entry && entry->statted && S_ISDIR(entry->info.st_mode);
+    if (resolved.fileExists) {
+      resolved.device = entry->info.st_dev;
+      resolved.inode = entry->info.st_ino;
+    }
     dosParts.push_back(upperCase(last));
     if (!missing && directoryInfo) lookedUp_ = DirectoryStat{resolved.hostDirectory, *directoryInfo};
   }
@@ -337,7 +341,12 @@ std::optional<int> DosFiles::openAsSpelled(std::string_view name, Access access)
 }
 
 DosResult<int> DosFiles::create(const ResolvedName& name) {
-  return openHost(name, O_RDWR | O_CREAT | O_TRUNC, true);
+  // A creation never follows a symbolic link: a name the lookup found no
+  // file or directory under is made new (a dangling link, or anything else
+  // that took the name since, makes it fail), and an existing file is
+  // truncated only when its name is not a link.
+  const int flags = name.fileExists || name.isDirectory ? O_TRUNC : O_EXCL;
+  return openHost(name, O_RDWR | O_CREAT | O_NOFOLLOW | flags, true);
 }
 
 DosError DosFiles::close(int handle) {

@@ -23,9 +23,12 @@ namespace pelatone::dos {
 enum class NameProblem {
   none,
   empty,
-  deviceName,    // KYBD:, SCRN:, CONS:, COM1:, COM2:, LPT1:, LPT2:, LPT3:, PIPE:
+  deviceName,    // a name beginning KYBD:, SCRN:, CONS:, COM1:, COM2:, LPT1: to
+                 // LPT3: or PIPE:; a last component CON, AUX, PRN, NUL, COM1 to
+                 // COM4 or LPT1 to LPT3, with or without a colon or an extension
   unknownDrive,  // a drive letter other than C:
-  badName,       // a character DOS refuses, a wildcard in the file's own name,
+  badName,       // a character DOS refuses (a blank inside the name among
+                 // them), a wildcard in the file's own name,
                  // two dots in a component, a dot behind more than 8 characters
 };
 
@@ -75,6 +78,10 @@ struct ResolvedName {
   bool fileExists = false;
   /// True when the name itself is an existing directory (or a link to one).
   bool isDirectory = false;
+  /// For an existing file, the host file it is (from the lookup's stat):
+  /// two names with the same device and inode are one file.
+  dev_t device = 0;
+  ino_t inode = 0;
 };
 
 enum class Access { readWrite, writeOnly, readOnly };
@@ -106,6 +113,7 @@ class DosFiles {
   /// so: the caller then resolves the name and opens it the usual way.
   std::optional<int> openAsSpelled(std::string_view name, Access access);
   /// INT 21h 3Ch: creates (or truncates) the file with normal attributes.
+  /// A symbolic link under the name is never followed: fileExists.
   DosResult<int> create(const ResolvedName& name);
   /// INT 21h 3Eh.
   DosError close(int handle);

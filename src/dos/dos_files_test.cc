@@ -193,7 +193,8 @@ TEST_F(DosFilesTest, OpensAsSpelledOnlyWhatTheLookupWouldFindTheSame) {
       {absolute("Sounds/drum.wav"), "drum"},
       {"C:Sounds/drum.wav", "drum"},
       {"SOUNDS\\drum.wav", nullptr},
-      {"Sounds\\..\\bell.wav", nullptr},
+      {"Sounds\\..\\bell.wav", "bell"},  // ".." takes away the component before it
+      {"NOSUCH\\..\\bell.wav", "bell"},  // whether or not that exists
       {"Sounds", nullptr},  // a directory is no file
       {"NONE.WAV", nullptr},
       {"D:bell.wav", nullptr},

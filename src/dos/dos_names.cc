@@ -8,6 +8,11 @@ namespace {
 constexpr std::array<std::string_view, 9> kDeviceNames = {
     "KYBD:", "SCRN:", "CONS:", "COM1:", "COM2:", "LPT1:", "LPT2:", "LPT3:", "PIPE:"};
 
+// The devices DOS itself knows in every directory, whatever extension
+// follows their name.
+constexpr std::array<std::string_view, 11> kDosDevices = {
+    "CON", "AUX", "PRN", "NUL", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
+
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -18,7 +23,7 @@ bool isRefusedCharacter(char c) {
   const auto code = static_cast<unsigned char>(c);
   if (code < 0x20) return true;
   switch (c) {
-    case '"': case '+': case ',': case ':': case ';': case '<': case '=': case '>':
+    case ' ': case '"': case '+': case ',': case ':': case ';': case '<': case '=': case '>':
     case '[': case ']': case '|':
       return true;
     default:
@@ -26,13 +31,54 @@ bool isRefusedCharacter(char c) {
   }
 }
 
+// Bytes 80h to FFh are characters of the code page, as on DOS.
 bool isShortNameCharacter(char c) {
-  if (isLetter(c) || (c >= '0' && c <= '9')) return true;
+  if (isLetter(c) || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80) return true;
   return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
 }
 
 bool hasWildcard(std::string_view text) {
   return text.find_first_of("*?") != std::string_view::npos;
+}
+
+/// CON, NUL.VOC, LPT1: and the like: a device DOS knows, with or without a
+/// colon behind its name and whatever the extension.
+bool isDosDevice(std::string_view component) {
+  std::string_view base = component.substr(0, component.find('.'));
+  if (!base.empty() && base.back() == ':') base.remove_suffix(1);
+  for (std::string_view device : kDosDevices)
+    if (equalsIgnoringCase(base, device)) return true;
+  return false;
+}
+
+/// "." and ".." resolved within the name, as DOS resolves them: a ".."
+/// takes away the component before it (whether or not that exists); at the
+/// start of a relative name it stays, to go up from the current directory;
+/// at the root it is nothing. A name that ends in "." or ".." names a
+/// directory and ends in "." (or in a ".." that stayed).
+void foldDots(ParsedName& parsed, bool endsInDots) {
+  std::vector<std::string> components;
+  std::vector<std::string> typed;
+  for (std::size_t i = 0; i < parsed.components.size(); ++i) {
+    const std::string& form = parsed.components[i];
+    if (form == ".") continue;
+    if (form == "..") {
+      if (!components.empty() && components.back() != "..") {
+        components.pop_back();
+        typed.pop_back();
+        continue;
+      }
+      if (parsed.absolute) continue;
+    }
+    components.push_back(form);
+    typed.push_back(std::move(parsed.typed[i]));
+  }
+  if (endsInDots && (components.empty() || components.back() != "..")) {
+    components.emplace_back(".");
+    typed.emplace_back(".");
+  }
+  parsed.components = std::move(components);
+  parsed.typed = std::move(typed);
 }
 
 }  // namespace
@@ -71,8 +117,15 @@ std::optional<std::string> shortFormOf(std::string_view component) {
   return form;
 }
 
+std::string_view withoutSurroundingBlanks(std::string_view name) {
+  const std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
 ParsedName parseDosName(std::string_view name, LastComponent last) {
   ParsedName parsed;
+  name = withoutSurroundingBlanks(name);
   if (name.empty()) {
     parsed.problem = NameProblem::empty;
     return parsed;
@@ -89,6 +142,13 @@ ParsedName parseDosName(std::string_view name, LastComponent last) {
       return parsed;
     }
     name.remove_prefix(2);
+  }
+  const std::size_t lastSeparator = name.find_last_of("\\/");
+  const std::string_view lastPiece =
+      lastSeparator == std::string_view::npos ? name : name.substr(lastSeparator + 1);
+  if (isDosDevice(lastPiece)) {
+    parsed.problem = NameProblem::deviceName;
+    return parsed;
   }
   for (char c : name) {
     if (isRefusedCharacter(c)) {
@@ -126,10 +186,13 @@ ParsedName parseDosName(std::string_view name, LastComponent last) {
     }
     parsed.typed.emplace_back(piece);
   }
+  foldDots(parsed, !pieces.empty() && (pieces.back() == "." || pieces.back() == ".."));
   return parsed;
 }
 
 bool isShortName(std::string_view hostName) {
+  // A host file under a device's name is one that no DOS name can open.
+  if (isDosDevice(hostName)) return false;
   const std::size_t dot = hostName.find('.');
   const std::string_view name = hostName.substr(0, dot);
   const std::string_view extension =

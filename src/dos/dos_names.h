@@ -23,14 +23,20 @@ struct ParsedName {
   NameProblem problem = NameProblem::none;
   /// The name began with a separator: it starts at the root.
   bool absolute = false;
-  /// Each component in its 8.3 form (case as typed); "." and ".." kept.
+  /// Each component in its 8.3 form (case as typed), "." and ".." resolved:
+  /// a ".." only at the start of a relative name, a "." only at the end of a
+  /// name that ends in a directory reference.
   std::vector<std::string> components;
   /// Each component as typed, for directories whose host name is longer.
   std::vector<std::string> typed;
 };
 
-/// Checks a name and takes it apart. Empty components (doubled or trailing
-/// separators) are dropped.
+/// A typed name without the blanks before and after it, which DOS drops.
+std::string_view withoutSurroundingBlanks(std::string_view name);
+
+/// Checks a typed name and takes it apart: the blanks around it are not
+/// part of it, a blank inside it is a character DOS refuses. Empty
+/// components (doubled or trailing separators) are dropped.
 ParsedName parseDosName(std::string_view name,
                         LastComponent last = LastComponent::fileName);
 
@@ -43,7 +49,8 @@ std::optional<std::string> shortFormOf(std::string_view component);
 
 /// True for a host name that DOS could hold as it is: 1 to 8 name
 /// characters, optionally a dot and 1 to 3 extension characters, each a
-/// letter, a digit or one of ! # $ % & ' ( ) - @ ^ _ ` { } ~.
+/// letter, a digit, a byte 80h to FFh or one of ! # $ % & ' ( ) - @ ^ _ ` { } ~,
+/// and not the name of a device (NUL.WAV names the device NUL).
 bool isShortName(std::string_view hostName);
 
 }  // namespace pelatone::dos

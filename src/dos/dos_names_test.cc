@@ -18,7 +18,10 @@ TEST(DosNames, ChecksEveryRuleOfTheName) {
       {"C:BELL.WAV", NameProblem::none},
       {"/tmp/x/../bell.wav", NameProblem::none},
       {"..\\BELL.WAV", NameProblem::none},
-      {"MY FILE.WAV", NameProblem::none},
+      {"MY FILE.WAV", NameProblem::badName},  // a blank inside the name
+      {"  BELL.WAV  ", NameProblem::none},    // the blanks around it are no part of it
+      {"   ", NameProblem::empty},
+      {"SUB \\BELL.WAV", NameProblem::badName},
       {"*\\BELL.WAV", NameProblem::none},  // a wildcard directory is merely missing
       {"KYBD:", NameProblem::deviceName},
       {"scrn:x", NameProblem::deviceName},
@@ -29,7 +32,20 @@ TEST(DosNames, ChecksEveryRuleOfTheName) {
       {"lpt2:", NameProblem::deviceName},
       {"LPT3:", NameProblem::deviceName},
       {"PIPE:", NameProblem::deviceName},
-      {"CON", NameProblem::none},
+      // The devices DOS knows in every directory, with or without a colon
+      // or an extension.
+      {"CON", NameProblem::deviceName},
+      {"con:", NameProblem::deviceName},
+      {"Nul.Voc", NameProblem::deviceName},
+      {"AUX", NameProblem::deviceName},
+      {"PRN:.TXT", NameProblem::deviceName},
+      {"SUB\\LPT1", NameProblem::deviceName},
+      {"C:\\SND\\COM4.WAV", NameProblem::deviceName},
+      {"COM5.WAV", NameProblem::none},
+      {"LPT4", NameProblem::none},
+      {"CONS.WAV", NameProblem::none},
+      {"NULL.VOC", NameProblem::none},
+      {"CON\\BELL.WAV", NameProblem::none},  // only the last component
       {"D:BELL.WAV", NameProblem::unknownDrive},
       {"a:\\BELL.WAV", NameProblem::unknownDrive},
       {"BELL\x01.WAV", NameProblem::badName},
@@ -79,19 +95,52 @@ TEST(DosNames, ShortFormCompletesAndCutsComponents) {
 }
 
 TEST(DosNames, TakesThePathApart) {
-  const ParsedName parsed = parseDosName("c:/sounds\\\\Long-Directory\\.\\..\\bell.wav");
+  const ParsedName parsed = parseDosName("c:/sounds\\\\Long-Directory\\.\\bell.wav");
   EXPECT_TRUE(parsed.absolute);
-  const std::vector<std::string> components = {"sounds", "Long-Dir.ect", ".", "..", "bell.wav"};
+  const std::vector<std::string> components = {"sounds", "Long-Dir.ect", "bell.wav"};
   EXPECT_EQ(parsed.components, components);
   EXPECT_EQ(parsed.typed[1], "Long-Directory");
   EXPECT_FALSE(parseDosName("C:BELL.WAV").absolute);
 }
 
+// "." and ".." are resolved within the name, whether or not the
+// directories before them exist; only a relative name keeps a leading "..".
+TEST(DosNames, ResolvesDotsWithinTheName) {
+  using Parts = std::vector<std::string>;
+  const struct {
+    const char* name;
+    Parts components;
+    Parts typed;
+  } cases[] = {
+      {"NOSUCH\\..\\UP.VOC", {"UP.VOC"}, {"UP.VOC"}},
+      {"A\\.\\B\\..\\C.WAV", {"A", "C.WAV"}, {"A", "C.WAV"}},
+      {"Long-Directory\\x\\..\\y", {"Long-Dir.ect", "y"}, {"Long-Directory", "y"}},
+      {"..\\A\\..\\..\\B", {"..", "..", "B"}, {"..", "..", "B"}},
+      {"SUB\\..", {"."}, {"."}},
+      {"SUB\\.", {"SUB", "."}, {"SUB", "."}},
+      {".", {"."}, {"."}},
+      {"..", {".."}, {".."}},
+      {"..\\.", {".."}, {".."}},
+      {"\\..\\..\\X.WAV", {"X.WAV"}, {"X.WAV"}},
+      {"\\..", {"."}, {"."}},
+  };
+  for (const auto& c : cases) {
+    const ParsedName parsed = parseDosName(c.name);
+    EXPECT_EQ(parsed.problem, NameProblem::none) << c.name;
+    EXPECT_EQ(parsed.components, c.components) << c.name;
+    EXPECT_EQ(parsed.typed, c.typed) << c.name;
+  }
+}
+
 TEST(DosNames, ShortNamesAreWhatTheSearchCanShow) {
-  for (const char* name : {"A", "A.WAV", "ABCDEFGH.VOC", "bell.wav", "X_1~$.{}", "A-B.C"})
+  // Bytes 80h to FFh are name characters, UTF-8 or not, counted as bytes.
+  for (const char* name : {"A", "A.WAV", "ABCDEFGH.VOC", "bell.wav", "X_1~$.{}", "A-B.C",
+                           "\xc3\xa9.WAV", "R\xc3\xa9SUM\xc3\xa9.VOC", "R\xe9SUM\xe9.VOC",
+                           "\xff.\x80"})
     EXPECT_TRUE(isShortName(name)) << name;
   for (const char* name : {"", ".C.WAV", "ABCDEFGHI.WAV", "A.WAVE", "A.", "A.B.C", "A B.WAV",
-                           "A+B.WAV", "\xc3\xa9.WAV", "A*.WAV"})
+                           "A+B.WAV", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9.WAV",
+                           "A*.WAV", "NUL.WAV", "con", "Lpt1.Voc"})
     EXPECT_FALSE(isShortName(name)) << name;
 }
 

@@ -27,6 +27,8 @@ constexpr ErrnoRow kErrnoTable[] = {
     {EAGAIN, HostOperation::transfer, DosError::lockViolation},
     {ENOSPC, HostOperation::create, DosError::directoryFull},
     {EDQUOT, HostOperation::create, DosError::directoryFull},
+    {EEXIST, HostOperation::create, DosError::fileExists},
+    {ELOOP, HostOperation::create, DosError::fileExists},
     {ENOSPC, HostOperation::transfer, DosError::diskFull},
     {EDQUOT, HostOperation::transfer, DosError::diskFull},
     {EROFS, std::nullopt, DosError::writeProtected},

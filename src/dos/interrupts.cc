@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dos/directory_search.h"
+#include "dos/dos_names.h"
 #include "dos/wildcard.h"
 
 namespace pelatone::dos {
@@ -112,11 +113,12 @@ RegisterRecord Interrupts::raise(int number, const RegisterRecord& in, DataSegme
   if (function == kSetTransferArea) {
     transferAreaOffset_ = word(in.dx);
   } else if (function == kFindFirst) {
-    const std::string pattern = textAt(data, word(in.dx));
-    const SearchStep step = search_->findFirst(pattern);
+    const std::string text = textAt(data, word(in.dx));
+    const SearchStep step = search_->findFirst(text);
     if (step.status != SearchStatus::found) {
       setCarry(out, errorCodeFor(step.status));
     } else {
+      const std::string_view pattern = withoutSurroundingBlanks(text);
       std::string shown = paddedForm(pattern.substr(pattern.find_last_of("\\/:") + 1));
       fillArea(SegmentBytes(data, transferAreaOffset_), step, shown,
                static_cast<std::uint8_t>(word(in.cx)));

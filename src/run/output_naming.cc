@@ -1,5 +1,8 @@
 #include "run/output_naming.h"
 
+#include <algorithm>
+
+#include "dos/dos_names.h"
 #include "errors/failure.h"
 
 namespace pelatone {
@@ -13,8 +16,13 @@ constexpr std::size_t kMaxExtensionWithDot = 4;
 
 }  // namespace
 
-std::string outputNameFor(std::string_view outputPattern,
+std::string outputNameFor(std::string_view typedPattern,
                           std::string_view foundName) {
+  // The blanks around the pattern are no part of the name, so " *.VOC"
+  // names each file after its input as "*.VOC" does; they stay around the
+  // result, which is shown as typed.
+  const std::string_view outputPattern = dos::withoutSurroundingBlanks(typedPattern);
+  const std::size_t leading = std::min(typedPattern.find_first_not_of(' '), typedPattern.size());
   // A backslash or slash separates the directory; a drive letter does not:
   // C:*.VOC is all file part.
   const auto slash = outputPattern.find_last_of("\\/");
@@ -27,7 +35,8 @@ std::string outputNameFor(std::string_view outputPattern,
   file = file.substr(0, kMaxFilePart);
   const std::string_view base = foundName.substr(0, foundName.find('.'));
 
-  std::string target(directory);
+  std::string target(typedPattern.substr(0, leading));
+  target += directory;
   if (file == "*") {
     target += base;
   } else if (file == "*.*") {
@@ -38,6 +47,7 @@ std::string outputNameFor(std::string_view outputPattern,
   } else {
     target += file;
   }
+  target += typedPattern.substr(std::min(typedPattern.size(), leading + outputPattern.size()));
   return target;
 }
 

@@ -13,6 +13,13 @@ inline std::size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
+/// A word as the command tail gives it to the program: a to z upper-cased.
+inline std::string tailUpperCase(std::string word) {
+  for (char& c : word)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return word;
+}
+
 /// The lines of an error report, as they reach a pipe.
 inline std::string reportBlock(const std::string& type, const std::string& solution, int code) {
   return "\a\r\nAn error has ocurred. \r\n\r\n    Error type: " + type +
