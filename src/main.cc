@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "dos/program_segment.h"
+#include "dos/stop_signals.h"
 #include "run/machine.h"
 #include "run/program.h"
 #include "run/run_flow.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   settings.commandTail =
       pelatone::dos::commandTailFromArguments(argc, argv);
 
+  pelatone::dos::catchHostSignals();
   pelatone::Machine machine(settings);
   auto program = std::make_unique<pelatone::Program>(machine);
   return pelatone::runProgram(*program);

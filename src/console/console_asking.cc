@@ -24,6 +24,7 @@ std::string Console::askLine(std::string_view prompt) {
   const auto attribute = static_cast<std::uint8_t>(attribute_);
   // Raw from before the prompt shows, so that keys typed the moment it
   // appears are read as keys.
+  stopIfSignalled();
   dos::RawMode raw(d_.keyboard);
   writePrompt(d_.video, prompt, attribute);
   std::string reply = readReplyLine(d_.keyboard, d_.video, attribute);
@@ -34,6 +35,7 @@ std::string Console::askLine(std::string_view prompt) {
 
 std::string Console::askReply(std::string_view prompt) {
   const auto attribute = static_cast<std::uint8_t>(attribute_);
+  stopIfSignalled();
   writePrompt(d_.video, prompt, attribute);
   writePrompt(d_.video, "? ", attribute);
   std::string reply = readReplyLine(d_.keyboard, d_.video, attribute);

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "console/program_end.h"
+#include "console/stop_signal_end.h"
+#include "dos/stop_signals.h"
 
 namespace pelatone::console {
 namespace {
@@ -27,10 +29,17 @@ constexpr std::size_t kWidth = Video::columns;
   throw ProgramEnd{kExitInterrupted, waitForKey};
 }
 
+// The end of input, or the stop signal that cut the reading short.
+[[noreturn]] void inputEnded(Video& video, std::uint8_t attribute) {
+  if (const int signal = dos::pendingStopSignal()) endByStopSignal(video, attribute, signal);
+  breakOff(video, attribute, false);
+}
+
 std::string readPipedReply(dos::Keyboard& keyboard, Video& video,
                            std::uint8_t attribute) {
   std::optional<dos::LineRead> line = keyboard.readLine(kReplyLimit);
-  if (!line) breakOff(video, attribute, false);
+  // A line cut short by a stop signal is no reply.
+  if (!line || dos::pendingStopSignal() != 0) inputEnded(video, attribute);
   for (char c : line->text) video.putCharacter(static_cast<std::uint8_t>(c), attribute);
   video.flush();
   for (std::size_t i = 0; i < line->refused; ++i) video.bell();
@@ -118,7 +127,7 @@ class TypedReply {
           [[fallthrough]];
         case KeyCode::endOfInput:
           showComplete();
-          breakOff(video_, attribute_, false);
+          inputEnded(video_, attribute_);
         case KeyCode::other: break;
       }
     }

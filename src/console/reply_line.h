@@ -28,8 +28,9 @@ inline constexpr std::size_t kReplyLimit = 255;
 /// leaves the cursor behind the reply (no line end).
 /// Ctrl+C: the keys typed ahead are discarded, "*Break*" and a line end are
 /// written behind the reply, and ProgramEnd{130, waitForKey = true} is
-/// thrown. End of input: the same with waitForKey = false. The terminal's
-/// mode is given back on every way out.
+/// thrown. End of input: the same with waitForKey = false. A stop signal
+/// from the host ends the reading and the program (endByStopSignal). The
+/// terminal's mode is given back on every way out.
 std::string readReplyLine(dos::Keyboard& keyboard, dos::Video& video,
                           std::uint8_t attribute);
 

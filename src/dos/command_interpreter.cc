@@ -1,5 +1,6 @@
 #include "dos/command_interpreter.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -275,8 +276,19 @@ CommandOutcome CommandInterpreter::startProgram(std::string_view command) {
   posix_spawn_file_actions_init(&actions);
   if (video_.outputFd() != STDOUT_FILENO)
     posix_spawn_file_actions_adddup2(&actions, video_.outputFd(), STDOUT_FILENO);
+  // The program ignores SIGXFSZ for itself; the started one gets the
+  // host's usual handling.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t restored;
+  sigemptyset(&restored);
+  sigaddset(&restored, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &restored);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = 0;
-  const int started = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ);
+  const int started =
+      posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (started != 0) {
     return {started == ENOMEM ? CommandOutcome::Start::noMemory : CommandOutcome::Start::failed,

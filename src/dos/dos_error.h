@@ -14,6 +14,7 @@ enum class DosError {
   lockViolation,      // extended error 21h
   directoryFull,      // creation refused: no free directory entry (ENOSPC, EDQUOT)
   diskFull,           // a write moved fewer bytes than asked (ENOSPC on write)
+  stopRequested,      // a stop signal came (the host's Ctrl+Break): the call gave up
   // Critical errors: answered at once, never retried.
   writeProtected,     // EROFS
   driveNotReady,

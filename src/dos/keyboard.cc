@@ -8,6 +8,8 @@
 #include <deque>
 #include <limits>
 
+#include "dos/stop_signals.h"
+
 namespace pelatone::dos {
 
 struct Keyboard::Saved {
@@ -52,20 +54,23 @@ std::optional<std::uint8_t> Keyboard::readByte(int waitMilliseconds) {
     saved_->pushedBack.pop_front();
     return b;
   }
-  if (waitMilliseconds >= 0) {
-    pollfd p{fd_, POLLIN, 0};
-    int ready;
-    do {
-      ready = ::poll(&p, 1, waitMilliseconds);
-    } while (ready < 0 && errno == EINTR);
-    if (ready <= 0) return std::nullopt;
+  // The wait ends when a byte comes, when the wait is over, or when a stop
+  // signal arrives (its descriptor becomes readable; none before signals
+  // are caught, which poll passes over).
+  pollfd p[2] = {{fd_, POLLIN, 0}, {stopSignalDescriptor(), POLLIN, 0}};
+  for (;;) {
+    const int ready = ::poll(p, 2, waitMilliseconds);
+    if (pendingStopSignal() != 0) return std::nullopt;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return std::nullopt;
+    break;  // a byte, the end of input or an error: read tells them apart
   }
   std::uint8_t b = 0;
   for (;;) {
     const ssize_t n = ::read(fd_, &b, 1);
     if (n == 1) return b;
-    if (n < 0 && errno == EINTR) continue;
-    return std::nullopt;  // end of input, or a terminal that went away
+    if (n < 0 && errno == EINTR && pendingStopSignal() == 0) continue;
+    return std::nullopt;  // end of input, a stop signal, or a terminal that went away
   }
 }
 

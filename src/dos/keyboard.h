@@ -57,10 +57,11 @@ class Keyboard {
   /// Terminal: the next key, in raw mode while a reply is being typed. The
   /// terminal's escape sequences for the cursor and editing keys are
   /// decoded; an ESC that no sequence follows is the Esc key. End of input
-  /// (or a terminal that went away) gives endOfInput.
+  /// (or a terminal that went away, or a stop signal) gives endOfInput.
   Key readKey();
   /// Pipe or file: the next line up to LF (a CR before it dropped), or
-  /// nothing at the end of input. A last line without LF counts as a line.
+  /// nothing at the end of input or at a stop signal. A last line without
+  /// LF counts as a line.
   std::optional<std::string> readLine();
   /// The same, keeping at most `limit` characters and counting the others.
   std::optional<LineRead> readLine(std::size_t limit);

@@ -4,6 +4,7 @@
 
 #include "console/program_end.h"
 #include "convert/convert_file.h"
+#include "dos/stop_signals.h"
 #include "errors/failure.h"
 #include "errors/last_resort_report.h"
 #include "errors/report_error.h"
@@ -47,10 +48,19 @@ constexpr float kChimeToneTicks = 0.03f;
   endProgram(kExitNormal);
 }
 
+// A conversion that the run leaves unfinished leaves no target behind that
+// is not a finished conversion.
+void abandonUnfinishedTarget(Program& p) {
+  if (p.state.unfinished.path.empty()) return;
+  p.workingFile.closeQuietly();
+  abandonTarget(p.machine.files, p.state.unfinished);
+}
+
 // Closes what is open and gives the host back what the program changed.
 int finish(Program& p, const ProgramEnd& end) {
   auto& m = p.machine;
   p.workingFile.closeQuietly();
+  abandonUnfinishedTarget(p);
   p.console.stopTones();
   if (end.waitForKey && m.keyboard.isTerminal() && m.video.isTerminal()) {
     m.keyboard.discardTypeAhead();
@@ -63,6 +73,10 @@ int finish(Program& p, const ProgramEnd& end) {
   m.video.restoreColours();
   m.video.flush();
   m.keyboard.leaveRawMode();
+  // A stop signal after the last safe point (the reader of the screen went
+  // away at the last output) still tells the caller that the run was cut.
+  const int signal = dos::pendingStopSignal();
+  if (end.status == kExitNormal && signal != 0) return 128 + signal;
   return end.status;
 }
 
@@ -95,7 +109,8 @@ bool convertMatches(Program& p) {
   findFirstInput(console, s);
   if (s.foundName.empty()) raise(kFileNotFound);
 
-  ConversionContext context{console, p.workingFile, s.job, s.header};
+  ConversionContext context{console, p.workingFile, s.job, s.header, p.machine.files,
+                            s.unfinished};
   do {
     s.sourcePath = s.directoryPrefix + s.foundName;
     if (convertFile(context, s.sourcePath, s.targetPath) ==
@@ -118,6 +133,7 @@ namespace {
 
 // The error trap: reports the failure and decides how the run goes on.
 AfterReport trap(Program& p, int code) {
+  abandonUnfinishedTarget(p);  // before the report, which may end the program
   p.state.error.errorCode = code;
   p.state.error.reporting = true;
   try {

@@ -177,8 +177,9 @@ TEST(Faults, EachFaultEndsInItsReportAndLeavesTheInputAndNoHalfCopy) {
        kernelCopyFillsTheDisk(), copying + diskFull, 1, {"IN.WAV"}},
       {"the disk fills in the middle of a write of the copy", "IN.WAV", "IN.WAV OUT.VOC V",
        bufferCopyFillsTheDisk(), copying + diskFull, 1, {"IN.WAV"}},
+      // A target with half a header is no conversion: it is removed.
       {"the disk fills in the middle of the header", "IN.WAV", "IN.WAV OUT.VOC V",
-       headerFillsTheDisk(), copying + kConverted + diskFull, 1, {"IN.WAV", "OUT.VOC"}, 11},
+       headerFillsTheDisk(), copying + kConverted + diskFull, 1, {"IN.WAV"}},
       {"the disk is write-protected", "IN.WAV", "IN.WAV OUT.VOC V", diskIsWriteProtected(),
        copying + refused, 1, {"IN.WAV"}},
       {"the directory vanishes between search and copy", "SUB/IN.WAV", "SUB\\IN.WAV OUT.VOC V",
