@@ -17,7 +17,7 @@
 #include "run/machine.h"
 #include "run/program.h"
 #include "run/run_flow.h"
-#include "support/console_fixture.h"
+#include "support/in_process_run.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
 #include "support/transcript.h"
@@ -43,18 +43,9 @@ struct FaultRun {
 };
 
 FaultRun runWithFault(Scene& scene, const std::string& tail, const Injection& inject) {
-  ConsoleFiles files(scene.dir, "");
-  ScopedWorkingDirectory workingDirectory(scene.dir.path());
-  MachineSettings settings;
-  settings.inputFd = files.inputFd;
-  settings.outputFd = files.screenFd;
-  settings.commandTail = tail;
-  Machine machine(settings);
-  inject(machine.host, scene);
-  auto program = std::make_unique<Program>(machine);
-  const int status = runProgram(*program);
-  std::ifstream in(files.screenPath, std::ios::binary);
-  return {status, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
+  const InProcessRun run = runInProcess(scene.dir, tail, "",
+                                        [&](dos::HostCalls& host) { inject(host, scene); });
+  return {run.status, run.screen};
 }
 
 bool opensTheInput(const char* path, int flags) {
