@@ -73,10 +73,9 @@ int finish(Program& p, const ProgramEnd& end) {
   m.video.restoreColours();
   m.video.flush();
   m.keyboard.leaveRawMode();
-  // A stop signal after the last safe point (the reader of the screen went
-  // away at the last output) still tells the caller that the run was cut.
-  const int signal = dos::pendingStopSignal();
-  if (end.status == kExitNormal && signal != 0) return 128 + signal;
+  // A stop signal that no safe point saw (it came with the last output, or
+  // during the wait for a key) still tells the caller that the run was cut.
+  if (const int signal = dos::pendingStopSignal()) return 128 + signal;
   return end.status;
 }
 
