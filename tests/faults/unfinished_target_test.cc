@@ -4,7 +4,6 @@
 // during the header writes. None leaves a target that is not a finished
 // conversion, and an input converted in place holds its old bytes again.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <cerrno>
 #include <csignal>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "dos/stop_signals.h"
+#include "support/caught_stop_signals.h"
 #include "support/in_process_run.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
@@ -65,31 +65,6 @@ PwriteFault signalArrives(int signal) {
     return written;
   };
 }
-
-// The stop signals caught by the program's handlers for the test, and the
-// process's own handling given back afterwards.
-class CaughtStopSignals {
- public:
-  CaughtStopSignals() {
-    for (int s : kSignals) sigaction(s, nullptr, &before_[index(s)]);
-    dos::catchHostSignals();
-    dos::forgetStopSignal();
-  }
-  ~CaughtStopSignals() {
-    dos::forgetStopSignal();
-    for (int s : kSignals) sigaction(s, &before_[index(s)], nullptr);
-    signal(SIGXFSZ, SIG_DFL);
-  }
-
- private:
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-  static std::size_t index(int s) {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-      if (kSignals[i] == s) return i;
-    return 0;
-  }
-  struct sigaction before_[std::size(kSignals)] {};
-};
 
 struct Case {
   std::string what;
