@@ -42,7 +42,7 @@ ConversionOutcome convertFile(ConversionContext& context,
   // A copy known to have failed is reported by its cause; converting what
   // happens to stand under the target name would pass off a wrong file.
   if (copy.outcomeKnown && copy.failureCode != 0) raise(copy.failureCode);
-  unfinished = copiedTarget(files, sourcePath, targetPath);
+  unfinished = copiedTarget(files, copy, sourcePath, targetPath);
 
   console.writeLine("");
   console.writeLine("Checking format of input file...");

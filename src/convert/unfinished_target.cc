@@ -9,11 +9,13 @@ namespace pelatone {
 using dos::Access;
 using dos::DosError;
 
-UnfinishedTarget copiedTarget(dos::DosFiles& files, const std::string& sourcePath,
-                              const std::string& targetPath) {
+UnfinishedTarget copiedTarget(dos::DosFiles& files, const dos::CommandOutcome& copy,
+                              const std::string& sourcePath, const std::string& targetPath) {
   UnfinishedTarget target;
   target.path = targetPath;
-  target.inPlace = files.sameFile(files.resolve(sourcePath), files.resolve(targetPath));
+  target.inPlace = copy.outcomeKnown
+                       ? copy.ontoItself
+                       : files.sameFile(files.resolve(sourcePath), files.resolve(targetPath));
   return target;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "dos/command_interpreter.h"
 #include "dos/dos_files.h"
 
 namespace pelatone {
@@ -32,9 +33,10 @@ struct UnfinishedTarget {
 inline constexpr std::size_t kCoveredBytes = 128;
 
 /// What stands under targetPath once the copy from sourcePath is made: the
-/// input itself, or a file the copy made.
-UnfinishedTarget copiedTarget(dos::DosFiles& files, const std::string& sourcePath,
-                              const std::string& targetPath);
+/// input itself, or a file the copy made. The built-in COPY says which; for
+/// another interpreter the two names are compared on the host.
+UnfinishedTarget copiedTarget(dos::DosFiles& files, const dos::CommandOutcome& copy,
+                              const std::string& sourcePath, const std::string& targetPath);
 
 /// In place: keeps the bytes the header writers may cover, before they
 /// write. Raises as the record file does when the file cannot be read, so

@@ -207,7 +207,9 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
   if (target.fileExists && sameHostFile(host, source.hostPath, target.hostPath)) {
     messages.line("File cannot be copied onto itself");
     messages.filesCopied(0);
-    return known(0);
+    CommandOutcome outcome = known(0);
+    outcome.ontoItself = true;
+    return outcome;
   }
 
   const DosResult<int> input = files_.open(source, Access::readOnly);

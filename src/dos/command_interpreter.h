@@ -27,6 +27,9 @@ struct CommandOutcome {
   /// write-protected, 61 disk full, 75 anything else, a missing source
   /// included; for DIR: 75 when no entry is found; any other command: 75).
   int failureCode = 0;
+  /// For a known outcome of COPY: the target is the source's own file, so
+  /// nothing was copied.
+  bool ontoItself = false;
 };
 
 class CommandInterpreter {
