@@ -6,6 +6,7 @@
 
 #include "dos/program_segment.h"
 #include "dos/standard_handles.h"
+#include "dos/stop_signals.h"
 #include "dos/terminal_type.h"
 #include "run/machine.h"
 #include "run/program.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   settings.commandTail =
       pelatone::dos::commandTailFromArguments(argc, argv);
 
+  pelatone::dos::catchHostSignals();
   pelatone::Machine machine(settings);
   auto program = std::make_unique<pelatone::Program>(machine);
   return pelatone::runProgram(*program);

@@ -41,9 +41,10 @@ class Console {
   void writeNumber(float value, bool lineEnd);
 
   // Asking (console_asking.cc). End of input ends the program (status 130);
-  // Ctrl+C writes "*Break*" and ends it the same way. When standard input is
-  // a terminal and standard output is not, each prompt goes to standard
-  // error as well, for the person typing.
+  // Ctrl+C writes "*Break*" and ends it the same way; a stop signal from the
+  // host ends it with 128 plus the signal's number (endByStopSignal). When
+  // standard input is a terminal and standard output is not, each prompt
+  // goes to standard error as well, for the person typing.
   std::string askLine(std::string_view prompt);
   std::string askQuestion(std::string_view prompt);
   float askNumber(std::string_view prompt);
@@ -78,8 +79,13 @@ class Console {
 
   // DOS (console_dos.cc).
   /// A command of any length the host can pass. Raises 5 for an interpreter
-  /// that cannot be started, 7 when there is no memory to start it.
+  /// that cannot be started, 7 when there is no memory to start it. A stop
+  /// signal that came while the command ran ends the program once it has
+  /// ended.
   dos::CommandOutcome runCommand(std::string_view command);
+  /// A safe point: a stop signal from the host that has come ends the
+  /// program here (endByStopSignal); otherwise nothing happens.
+  void stopIfSignalled();
   /// "hh:mm:ss", seconds rounded from the hundredths; the hour may read 24.
   std::string timeOfDay();
   /// Leading blanks dropped, a to z upper-cased, the rest as it stands.

@@ -25,6 +25,7 @@ std::string Console::readReply() {
 std::string Console::askLine(std::string_view prompt) {
   // Raw from before the prompt shows, so that keys typed the moment it
   // appears are read as keys.
+  stopIfSignalled();
   dos::RawMode raw(d_.keyboard);
   writePrompt(prompt);
   std::string reply = readReply();
@@ -34,6 +35,7 @@ std::string Console::askLine(std::string_view prompt) {
 }
 
 std::string Console::askReply(std::string_view prompt) {
+  stopIfSignalled();
   writePrompt(prompt);
   writePrompt("? ");
   std::string reply = readReply();

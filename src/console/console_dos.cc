@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "console/stop_signal_end.h"
 #include "errors/failure.h"
 
 namespace pelatone::console {
@@ -15,6 +16,7 @@ dos::CommandOutcome Console::runCommand(std::string_view command) {
   d_.video.flush();  // what was written stands before the command's own output
   d_.speaker.stop();
   const dos::CommandOutcome outcome = d_.interpreter.run(command);
+  stopIfSignalled();
   switch (outcome.start) {
     case dos::CommandOutcome::Start::noMemory:
       raise(kOutOfMemory);
@@ -24,6 +26,10 @@ dos::CommandOutcome Console::runCommand(std::string_view command) {
       break;
   }
   return outcome;
+}
+
+void Console::stopIfSignalled() {
+  endIfStopSignalled(d_.video, static_cast<std::uint8_t>(attribute_));
 }
 
 // Seconds rounded from the hundredths, carrying into minutes and hours; the

@@ -39,6 +39,7 @@ void Console::playTone(int frequency, float duration) {
     raise(kIllegalFunctionCall);
   }
   const int steps = toneSteps(ticks);
+  stopIfSignalled();  // a series of tones takes seconds
   // At most one tone waits behind the one that plays, and this one is queued
   // just before the playing tone ends, so a series plays without gaps.
   d_.video.flush();

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "console/program_end.h"
+#include "console/stop_signal_end.h"
+#include "dos/stop_signals.h"
 
 namespace pelatone::console {
 namespace {
@@ -28,11 +30,17 @@ constexpr std::size_t kWidth = Video::columns;
   throw ProgramEnd{kExitInterrupted, waitForKey, cause};
 }
 
+// The end of input, or the stop signal that cut the reading short.
+[[noreturn]] void inputEnded(Video& video, std::uint8_t attribute) {
+  if (const int signal = dos::pendingStopSignal()) endByStopSignal(video, attribute, signal);
+  breakOff(video, attribute, EndCause::endOfInput);
+}
+
 std::string readPipedReply(dos::Keyboard& keyboard, Video& video,
                            std::uint8_t attribute) {
   std::optional<dos::LineRead> line = keyboard.readLine(kReplyLimit);
-  if (!line) breakOff(video, attribute, EndCause::endOfInput);
-  if (line->interrupted) breakOff(video, attribute, EndCause::interrupted);
+  // A line cut short by a stop signal is no reply.
+  if (!line || dos::pendingStopSignal() != 0) inputEnded(video, attribute);
   if (video.echoShown()) {
     video.echoedLine(line->text, attribute);
   } else {
@@ -124,7 +132,7 @@ class TypedReply {
           [[fallthrough]];
         case KeyCode::endOfInput:
           showComplete();
-          breakOff(video_, attribute_, EndCause::endOfInput);
+          inputEnded(video_, attribute_);
         case KeyCode::other: break;
       }
     }

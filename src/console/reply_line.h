@@ -28,9 +28,11 @@ inline constexpr std::size_t kReplyLimit = 255;
 /// leaves the cursor behind the reply (no line end).
 /// Ctrl+C: the keys typed ahead are discarded, "*Break*" and a line end are
 /// written behind the reply, and ProgramEnd{130, waitForKey = true,
-/// interrupted} is thrown (waitForKey false when Ctrl+C came as SIGINT to a
-/// line read). End of input: the same with waitForKey = false, endOfInput.
-/// The terminal's mode is given back on every way out.
+/// interrupted} is thrown. End of input: the same with waitForKey = false,
+/// endOfInput. A stop signal from the host (SIGINT among them, which is how
+/// Ctrl+C comes from a terminal in its own line mode) ends the reading and
+/// the program (endByStopSignal). The terminal's mode is given back on every
+/// way out.
 std::string readReplyLine(dos::Keyboard& keyboard, dos::Video& video,
                           std::uint8_t attribute);
 

@@ -153,7 +153,8 @@ struct ConversionFixture {
   RecordFile workingFile{files};
   ConversionJob job;
   HeaderFields header;
-  ConversionContext context{console, workingFile, job, header};
+  UnfinishedTarget unfinished;
+  ConversionContext context{console, workingFile, job, header, files, unfinished};
 };
 
 }  // namespace pelatone::testing

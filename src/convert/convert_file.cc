@@ -22,6 +22,18 @@ ConversionOutcome convertFile(ConversionContext& context,
   RecordFile& workingFile = context.workingFile;
   ConversionJob& job = context.job;
   HeaderFields& header = context.header;
+  dos::DosFiles& files = context.files;
+  UnfinishedTarget& unfinished = context.unfinished;
+
+  // The copy that a refused letter left is overwritten by this copy when it
+  // is this target; otherwise the search found another name first this time.
+  if (!unfinished.path.empty()) {
+    if (files.sameFile(files.resolve(unfinished.path), files.resolve(targetPath))) {
+      unfinished = UnfinishedTarget{};
+    } else {
+      abandonTarget(files, unfinished);
+    }
+  }
 
   console.writeText("Copying " + sourcePath + " to " + targetPath);
   console.writeLine("...");
@@ -30,6 +42,7 @@ ConversionOutcome convertFile(ConversionContext& context,
   // A copy known to have failed is reported by its cause; converting what
   // happens to stand under the target name would pass off a wrong file.
   if (copy.outcomeKnown && copy.failureCode != 0) raise(copy.failureCode);
+  unfinished = copiedTarget(files, copy, sourcePath, targetPath);
 
   console.writeLine("");
   console.writeLine("Checking format of input file...");
@@ -48,13 +61,17 @@ ConversionOutcome convertFile(ConversionContext& context,
 
   console.writeText("Converting " + kindName(header.sourceKind) + " to ");
   const std::string& format = job.targetFormat;
-  if (isLetter(format, "s", "S")) {
+  const bool toSnd = isLetter(format, "s", "S");
+  const bool toWav = isLetter(format, "w", "W");
+  const bool toVoc = isLetter(format, "v", "V");
+  if (toSnd || toWav || toVoc) keepCoveredBytes(files, unfinished);
+  if (toSnd) {
     console.writeText("DSound SND Format");
     writeSndHeader(workingFile, header, console);
-  } else if (isLetter(format, "w", "W")) {
+  } else if (toWav) {
     console.writeText("MicroSoft WAV");
     writeWavHeader(workingFile, header);
-  } else if (isLetter(format, "v", "V")) {
+  } else if (toVoc) {
     console.writeText("Creative Labs VOC");
     writeVocHeader(workingFile, header);
   } else {
@@ -63,9 +80,12 @@ ConversionOutcome convertFile(ConversionContext& context,
     workingFile.close();
     return ConversionOutcome::formatRefused;
   }
+  // A stop signal during the writes abandons the conversion.
+  console.stopIfSignalled();
   console.writeLine("...");
   console.writeLine("");
   workingFile.close();
+  unfinished = UnfinishedTarget{};
   return ConversionOutcome::converted;
 }
 

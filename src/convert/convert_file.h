@@ -6,6 +6,8 @@
 #include "console/console.h"
 #include "convert/conversion_job.h"
 #include "convert/header_fields.h"
+#include "convert/unfinished_target.h"
+#include "dos/dos_files.h"
 #include "recordfile/record_file.h"
 
 namespace pelatone {
@@ -21,8 +23,15 @@ struct ConversionContext {
   RecordFile& workingFile;
   ConversionJob& job;
   HeaderFields& header;
+  dos::DosFiles& files;
+  /// Set from the copy until the conversion is finished; a refused letter
+  /// leaves it set, for the next pass or the end of the run.
+  UnfinishedTarget& unfinished;
 };
 
+/// Copies sourcePath to targetPath and converts the copy. A failure, the
+/// end of input or a stop signal after the copy leaves context.unfinished
+/// set, for the error trap or the end of the program to abandon.
 ConversionOutcome convertFile(ConversionContext& context,
                               const std::string& sourcePath,
                               const std::string& targetPath);

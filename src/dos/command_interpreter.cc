@@ -1,5 +1,6 @@
 #include "dos/command_interpreter.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -204,7 +205,10 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
   if (target.fileExists && target.device == source.device && target.inode == source.inode) {
     messages.line("File cannot be copied onto itself");
     messages.filesCopied(0);
-    return known(target.dosPath.text() == source.dosPath.text() ? 0 : kPathFileAccessError);
+    if (target.dosPath.text() != source.dosPath.text()) return known(kPathFileAccessError);
+    CommandOutcome outcome = known(0);
+    outcome.ontoItself = true;
+    return outcome;
   }
 
   const DosResult<int> input = files_.open(source, Access::readOnly);
@@ -273,8 +277,19 @@ CommandOutcome CommandInterpreter::startProgram(std::string_view command) {
   posix_spawn_file_actions_init(&actions);
   if (video_.outputFd() != STDOUT_FILENO)
     posix_spawn_file_actions_adddup2(&actions, video_.outputFd(), STDOUT_FILENO);
+  // The program ignores SIGXFSZ for itself; the started one gets the
+  // host's usual handling.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t restored;
+  sigemptyset(&restored);
+  sigaddset(&restored, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &restored);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = 0;
-  const int started = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ);
+  const int started =
+      posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (started != 0) {
     return {started == ENOMEM ? CommandOutcome::Start::noMemory : CommandOutcome::Start::failed,

@@ -28,6 +28,9 @@ struct CommandOutcome {
   /// source, a target that is a directory, a symbolic link or another name
   /// of the source; for DIR: 75 when no entry is found; any other command: 75).
   int failureCode = 0;
+  /// For a known outcome of COPY: the target is the source's own file, so
+  /// nothing was copied.
+  bool ontoItself = false;
 };
 
 class CommandInterpreter {

@@ -16,6 +16,7 @@ enum class DosError {
   fileExists,         // DOS error 80: a new file's name is taken (EEXIST), or is a
                       // link that a creation does not follow (ELOOP)
   diskFull,           // a write moved fewer bytes than asked (ENOSPC on write)
+  stopRequested,      // a stop signal came (the host's Ctrl+Break): the call gave up
   // Critical errors: answered at once, never retried.
   writeProtected,     // EROFS
   driveNotReady,

@@ -395,6 +395,11 @@ DosResult<std::size_t> DosFiles::read(int handle, std::span<std::uint8_t> bytes)
 DosResult<std::size_t> DosFiles::write(int handle, std::span<const std::uint8_t> bytes) {
   OpenFile* file = find(handle);
   if (!file) return {0, fail(DosError::other)};
+  if (bytes.empty()) {
+    if (host_.ftruncate(file->fd, static_cast<off_t>(file->position)) != 0)
+      return {0, fail(dosErrorFor(errno, HostOperation::transfer))};
+    return {0, DosError::none};
+  }
   ssize_t moved;
   do {
     moved = host_.pwrite(file->fd, bytes.data(), bytes.size(),
@@ -408,6 +413,15 @@ DosResult<std::size_t> DosFiles::write(int handle, std::span<const std::uint8_t>
   }
   file->position += static_cast<std::uint64_t>(moved);
   return {static_cast<std::size_t>(moved), DosError::none};
+}
+
+bool DosFiles::sameFile(const ResolvedName& a, const ResolvedName& b) const {
+  if (!a.fileExists || !b.fileExists) return false;
+  struct stat first {};
+  struct stat second {};
+  return host_.stat(a.hostPath.c_str(), &first) == 0 &&
+         host_.stat(b.hostPath.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 }  // namespace pelatone::dos

@@ -124,8 +124,12 @@ class DosFiles {
   /// INT 21h 3Fh: reads at the position; gives the number of bytes moved.
   DosResult<std::size_t> read(int handle, std::span<std::uint8_t> bytes);
   /// INT 21h 40h: writes at the position; gives the number of bytes moved,
-  /// fewer than asked when the disk is full.
+  /// fewer than asked when the disk is full. Writing no bytes sets the
+  /// file's length to the position.
   DosResult<std::size_t> write(int handle, std::span<const std::uint8_t> bytes);
+  /// True when both names are existing files and the same host file (one
+  /// reached through a link, or the same name twice).
+  bool sameFile(const ResolvedName& a, const ResolvedName& b) const;
   /// INT 21h 59h: the reason for the last failure.
   DosError extendedError() const { return lastError_; }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "dos/host_error_map.h"
+#include "dos/stop_signals.h"
 
 namespace pelatone::dos {
 namespace {
@@ -29,6 +30,10 @@ FileCopy::KernelCopy FileCopy::copyInKernel(int sourceFd, int targetFd,
   bool first = true;
   std::uint64_t copied = 0;
   for (;;) {
+    if (pendingStopSignal() != 0) {
+      error = DosError::stopRequested;
+      return KernelCopy::done;
+    }
     const ssize_t moved =
         host_.copyFileRange(sourceFd, nullptr, targetFd, nullptr, kernelChunkBytes, 0);
     if (moved > 0) {
@@ -56,6 +61,7 @@ DosError FileCopy::copyThroughBuffer(int sourceFd, int targetFd) {
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(bufferBytes);
   std::uint8_t* const buffer = buffer_.get();
   for (;;) {
+    if (pendingStopSignal() != 0) return DosError::stopRequested;
     const ssize_t got = host_.read(sourceFd, buffer, bufferBytes);
     if (got < 0) {
       if (errno == EINTR) continue;

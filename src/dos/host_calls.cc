@@ -57,6 +57,7 @@ HostCalls::HostCalls()
                        unsigned flags) {
         return ::copy_file_range(in, inOffset, out, outOffset, count, flags);
       }),
+      ftruncate([](int fd, off_t length) { return ::ftruncate(fd, length); }),
       unlink([](const char* path) { return ::unlink(path); }),
       stat([](const char* path, struct stat* info) { return ::stat(path, info); }),
       fstat([](int fd, struct stat* info) { return ::fstat(fd, info); }),

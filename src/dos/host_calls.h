@@ -24,6 +24,7 @@ struct HostCalls {
   std::function<ssize_t(int in, off_t* inOffset, int out, off_t* outOffset,
                         size_t count, unsigned flags)>
       copyFileRange;
+  std::function<int(int fd, off_t length)> ftruncate;
   std::function<int(const char* path)> unlink;
   /// stat(2): follows symbolic links.
   std::function<int(const char* path, struct stat* info)> stat;

@@ -31,6 +31,8 @@ constexpr ErrnoRow kErrnoTable[] = {
     {ELOOP, HostOperation::create, DosError::fileExists},
     {ENOSPC, HostOperation::transfer, DosError::diskFull},
     {EDQUOT, HostOperation::transfer, DosError::diskFull},
+    // Beyond the file-size limit (SIGXFSZ is ignored): no more room either.
+    {EFBIG, HostOperation::transfer, DosError::diskFull},
     {EROFS, std::nullopt, DosError::writeProtected},
     {ENOMEDIUM, std::nullopt, DosError::driveNotReady},
     {EMEDIUMTYPE, std::nullopt, DosError::badMedia},

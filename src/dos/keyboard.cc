@@ -1,7 +1,6 @@
 #include "dos/keyboard.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,44 +8,9 @@
 #include <deque>
 #include <limits>
 
+#include "dos/stop_signals.h"
+
 namespace pelatone::dos {
-
-namespace {
-
-volatile sig_atomic_t breakSignalled = 0;
-
-extern "C" void noteBreakSignal(int) { breakSignalled = 1; }
-
-// Ctrl+C typed at a terminal in its own line mode arrives as SIGINT. While
-// a line is awaited the signal interrupts the read instead of ending the
-// process, so that the reply ends as a Ctrl+C at a reply does.
-class BreakWatch {
- public:
-  explicit BreakWatch(bool& watching) : watching_(watching) {
-    breakSignalled = 0;
-    struct sigaction action {};
-    action.sa_handler = noteBreakSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: the read returns with EINTR
-    if (::sigaction(SIGINT, nullptr, &previous_) != 0) return;
-    if (previous_.sa_handler == SIG_IGN) return;  // ignored by whoever started us
-    installed_ = ::sigaction(SIGINT, &action, nullptr) == 0;
-    watching_ = installed_;
-  }
-  BreakWatch(const BreakWatch&) = delete;
-  BreakWatch& operator=(const BreakWatch&) = delete;
-  ~BreakWatch() {
-    if (installed_) ::sigaction(SIGINT, &previous_, nullptr);
-    watching_ = false;
-  }
-
- private:
-  bool& watching_;
-  struct sigaction previous_ {};
-  bool installed_ = false;
-};
-
-}  // namespace
 
 struct Keyboard::Saved {
   termios original{};
@@ -90,21 +54,23 @@ std::optional<std::uint8_t> Keyboard::readByte(int waitMilliseconds) {
     saved_->pushedBack.pop_front();
     return b;
   }
-  if (waitMilliseconds >= 0) {
-    pollfd p{fd_, POLLIN, 0};
-    int ready;
-    do {
-      ready = ::poll(&p, 1, waitMilliseconds);
-    } while (ready < 0 && errno == EINTR);
-    if (ready <= 0) return std::nullopt;
+  // The wait ends when a byte comes, when the wait is over, or when a stop
+  // signal arrives (its descriptor becomes readable; none before signals
+  // are caught, which poll passes over).
+  pollfd p[2] = {{fd_, POLLIN, 0}, {stopSignalDescriptor(), POLLIN, 0}};
+  for (;;) {
+    const int ready = ::poll(p, 2, waitMilliseconds);
+    if (pendingStopSignal() != 0) return std::nullopt;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return std::nullopt;
+    break;  // a byte, the end of input or an error: read tells them apart
   }
   std::uint8_t b = 0;
   for (;;) {
-    if (watchingBreak_ && breakSignalled) return std::nullopt;
     const ssize_t n = ::read(fd_, &b, 1);
     if (n == 1) return b;
-    if (n < 0 && errno == EINTR) continue;
-    return std::nullopt;  // end of input, or a terminal that went away
+    if (n < 0 && errno == EINTR && pendingStopSignal() == 0) continue;
+    return std::nullopt;  // end of input, a stop signal, or a terminal that went away
   }
 }
 
@@ -194,12 +160,11 @@ Key Keyboard::decodeControlSequence() {
 
 std::optional<std::string> Keyboard::readLine() {
   std::optional<LineRead> line = readLine(std::numeric_limits<std::size_t>::max());
-  if (!line || line->interrupted) return std::nullopt;
+  if (!line) return std::nullopt;
   return std::move(line->text);
 }
 
 std::optional<LineRead> Keyboard::readLine(std::size_t limit) {
-  const BreakWatch watch(watchingBreak_);
   LineRead line;
   bool any = false;
   bool carriageReturnHeld = false;  // a CR is kept only when no LF follows
@@ -212,7 +177,6 @@ std::optional<LineRead> Keyboard::readLine(std::size_t limit) {
   };
   for (;;) {
     const std::optional<std::uint8_t> b = readByte();
-    if (!b && watchingBreak_ && breakSignalled) return LineRead{{}, 0, true};
     if (!b) break;
     any = true;
     if (*b == '\n') return line;

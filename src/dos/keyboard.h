@@ -40,9 +40,6 @@ struct Key {
 struct LineRead {
   std::string text;
   std::size_t refused = 0;  // characters beyond the cut
-  /// Ctrl+C came as the interrupt signal (SIGINT) while the line was
-  /// awaited; the text is then empty.
-  bool interrupted = false;
 };
 
 class Keyboard {
@@ -61,15 +58,13 @@ class Keyboard {
   /// Terminal: the next key, in raw mode while a reply is being typed. The
   /// terminal's escape sequences for the cursor and editing keys are
   /// decoded; an ESC that no sequence follows is the Esc key. End of input
-  /// (or a terminal that went away) gives endOfInput.
+  /// (or a terminal that went away, or a stop signal) gives endOfInput.
   Key readKey();
   /// Pipe, file, or a terminal in its own mode: the next line up to LF (a
-  /// CR before it dropped), or nothing at the end of input. A last line
-  /// without LF counts as a line. Nothing too when SIGINT interrupted it.
+  /// CR before it dropped), or nothing at the end of input or at a stop
+  /// signal. A last line without LF counts as a line.
   std::optional<std::string> readLine();
-  /// The same, keeping at most `limit` characters and counting the others;
-  /// SIGINT during the wait gives a line marked interrupted. (A SIGINT the
-  /// program was started with ignored stays ignored.)
+  /// The same, keeping at most `limit` characters and counting the others.
   std::optional<LineRead> readLine(std::size_t limit);
   /// Raw mode on for typing a reply; off again by leaveRawMode or the
   /// destructor. Nothing happens when the input is not a terminal.
@@ -90,7 +85,6 @@ class Keyboard {
   int fd_;
   bool terminal_;
   bool raw_ = false;
-  bool watchingBreak_ = false;  // a line read that SIGINT interrupts
   struct Saved;
   std::unique_ptr<Saved> saved_;
 };

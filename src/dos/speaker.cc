@@ -1,5 +1,7 @@
 #include "dos/speaker.h"
 
+#include <signal.h>
+
 #include <chrono>
 
 namespace pelatone::dos {
@@ -15,9 +17,21 @@ Clock::time_point stepEnd(Clock::time_point start, long long step) {
                                               Speaker::stepSeconds);
   return start + std::chrono::duration_cast<Clock::duration>(elapsed);
 }
+// A thread that takes no signal: the host's signals go to the program's own
+// thread, whose waits for input they must end.
+template <typename Body>
+std::thread threadWithoutSignals(Body body) {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  std::thread thread(std::move(body));
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return thread;
+}
 }  // namespace
 
-Speaker::Speaker() : thread_([this] { play(); }) {}
+Speaker::Speaker() : thread_(threadWithoutSignals([this] { play(); })) {}
 
 Speaker::~Speaker() {
   {

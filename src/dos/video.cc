@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "dos/stop_signals.h"
+
 namespace pelatone::dos {
 
 namespace {
@@ -157,8 +159,9 @@ void Video::flush() {
   std::size_t done = 0;
   while (done < pending_.size()) {
     const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EPIPE && writeError_ == 0) writeError_ = errno;
+    // A stop signal ends a write that waits (a full pipe, a held terminal).
+    if (n < 0 && errno == EINTR && pendingStopSignal() == 0) continue;
+    if (n < 0 && errno != EPIPE && errno != EINTR && writeError_ == 0) writeError_ = errno;
     if (n <= 0) break;  // output that cannot be delivered is dropped
     done += static_cast<std::size_t>(n);
   }

@@ -6,6 +6,7 @@
 
 #include "console/program_end.h"
 #include "convert/convert_file.h"
+#include "dos/stop_signals.h"
 #include "errors/advice_table.h"
 #include "errors/failure.h"
 #include "errors/last_resort_report.h"
@@ -52,10 +53,19 @@ constexpr float kChimeToneTicks = 0.03f;
   endProgram(kExitNormal);
 }
 
+// A conversion that the run leaves unfinished leaves no target behind that
+// is not a finished conversion.
+void abandonUnfinishedTarget(Program& p) {
+  if (p.state.unfinished.path.empty()) return;
+  p.workingFile.closeQuietly();
+  abandonTarget(p.machine.files, p.state.unfinished);
+}
+
 // Closes what is open and gives the host back what the program changed.
 int finish(Program& p, const ProgramEnd& end) {
   auto& m = p.machine;
   p.workingFile.closeQuietly();
+  abandonUnfinishedTarget(p);
   p.console.stopTones();
   if (end.waitForKey && m.keyboard.isTerminal() && m.video.isTerminal()) {
     m.keyboard.discardTypeAhead();
@@ -78,6 +88,12 @@ int finish(Program& p, const ProgramEnd& end) {
   if (const int error = m.video.writeError()) {
     p.console.writeErrorLine(std::string("write error: ") + std::strerror(error));
     if (end.status == kExitNormal) return kExitAfterError;
+  }
+  // A stop signal that no safe point saw (it came with the last output, or
+  // during the wait for a key) still tells the caller that the run was cut.
+  if (const int signal = dos::pendingStopSignal()) {
+    if (end.cause != EndCause::interrupted) p.console.noteInterrupted();
+    return 128 + signal;
   }
   return end.status;
 }
@@ -111,7 +127,8 @@ bool convertMatches(Program& p) {
   findFirstInput(console, s);
   if (s.foundName.empty()) raise(kFileNotFound);
 
-  ConversionContext context{console, p.workingFile, s.job, s.header};
+  ConversionContext context{console, p.workingFile, s.job, s.header, p.machine.files,
+                            s.unfinished};
   do {
     s.sourcePath = s.directoryPrefix + s.foundName;
     if (convertFile(context, s.sourcePath, s.targetPath) ==
@@ -134,6 +151,7 @@ namespace {
 
 // The error trap: reports the failure and decides how the run goes on.
 AfterReport trap(Program& p, int code) {
+  abandonUnfinishedTarget(p);  // before the report, which may end the program
   p.state.error.errorCode = code;
   try {
     return reportError(p.console, p.state.error, p.state.job.targetFormat);

@@ -7,6 +7,7 @@
 
 #include "convert/conversion_job.h"
 #include "convert/header_fields.h"
+#include "convert/unfinished_target.h"
 #include "dos/interrupts.h"
 #include "errors/error_state.h"
 
@@ -21,6 +22,9 @@ struct RunState {
   std::string foundName;
   std::string sourcePath;
   std::string targetPath;
+  /// The target of a conversion not yet finished, abandoned when the run
+  /// fails or ends before it is.
+  UnfinishedTarget unfinished;
   ErrorState error;
   /// The program's data segment: the transfer area and the search text.
   dos::DataSegment data{};

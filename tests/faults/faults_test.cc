@@ -17,7 +17,7 @@
 #include "run/machine.h"
 #include "run/program.h"
 #include "run/run_flow.h"
-#include "support/console_fixture.h"
+#include "support/in_process_run.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
 #include "support/transcript.h"
@@ -43,18 +43,9 @@ struct FaultRun {
 };
 
 FaultRun runWithFault(Scene& scene, const std::string& tail, const Injection& inject) {
-  ConsoleFiles files(scene.dir, "");
-  ScopedWorkingDirectory workingDirectory(scene.dir.path());
-  MachineSettings settings;
-  settings.inputFd = files.inputFd;
-  settings.outputFd = files.screenFd;
-  settings.commandTail = tail;
-  Machine machine(settings);
-  inject(machine.host, scene);
-  auto program = std::make_unique<Program>(machine);
-  const int status = runProgram(*program);
-  std::ifstream in(files.screenPath, std::ios::binary);
-  return {status, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
+  const InProcessRun run = runInProcess(scene.dir, tail, "",
+                                        [&](dos::HostCalls& host) { inject(host, scene); });
+  return {run.status, run.screen};
 }
 
 bool opensTheInput(const char* path, int flags) {
@@ -177,8 +168,9 @@ TEST(Faults, EachFaultEndsInItsReportAndLeavesTheInputAndNoHalfCopy) {
        kernelCopyFillsTheDisk(), copying + diskFull, 1, {"IN.WAV"}},
       {"the disk fills in the middle of a write of the copy", "IN.WAV", "IN.WAV OUT.VOC V",
        bufferCopyFillsTheDisk(), copying + diskFull, 1, {"IN.WAV"}},
+      // A target with half a header is no conversion: it is removed.
       {"the disk fills in the middle of the header", "IN.WAV", "IN.WAV OUT.VOC V",
-       headerFillsTheDisk(), copying + kConverted + diskFull, 1, {"IN.WAV", "OUT.VOC"}, 11},
+       headerFillsTheDisk(), copying + kConverted + diskFull, 1, {"IN.WAV"}},
       {"the disk is write-protected", "IN.WAV", "IN.WAV OUT.VOC V", diskIsWriteProtected(),
        copying + refused, 1, {"IN.WAV"}},
       {"the directory vanishes between search and copy", "SUB/IN.WAV", "SUB\\IN.WAV OUT.VOC V",

@@ -1,0 +1,52 @@
+// The target of the conversion in progress, from the moment its copy is made
+// until its header is written and it is closed. A conversion abandoned in
+// between (a failure, the end of input, Ctrl+C, a stop signal) leaves no
+// target that is not a finished conversion: one that the copy made is
+// removed, and an input converted in place gets back the bytes that the
+// header writer covered.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "dos/command_interpreter.h"
+#include "dos/dos_files.h"
+
+namespace pelatone {
+
+struct UnfinishedTarget {
+  /// The target's name as the copy was given it; empty when there is none.
+  std::string path;
+  /// The target is the input itself: it is never removed.
+  bool inPlace = false;
+  /// In place, once kept: the file's first bytes before the header writes
+  /// (as many as the longest header covers) and the file's length then.
+  std::optional<std::string> keptBytes;
+  std::uint64_t keptLength = 0;
+
+  bool operator==(const UnfinishedTarget&) const = default;
+};
+
+/// The bytes from the file's start that a header writer may cover: the SND
+/// header, the longest, has 16 records of 8 bytes.
+inline constexpr std::size_t kCoveredBytes = 128;
+
+/// What stands under targetPath once the copy from sourcePath is made: the
+/// input itself, or a file the copy made. The built-in COPY says which; for
+/// another interpreter the two names are compared on the host.
+UnfinishedTarget copiedTarget(dos::DosFiles& files, const dos::CommandOutcome& copy,
+                              const std::string& sourcePath, const std::string& targetPath);
+
+/// In place: keeps the bytes the header writers may cover, before they
+/// write. Raises as the record file does when the file cannot be read, so
+/// that nothing is written that could not be put back.
+void keepCoveredBytes(dos::DosFiles& files, UnfinishedTarget& target);
+
+/// Abandons the conversion: removes a target the copy made, or writes back
+/// the kept bytes of one converted in place and gives it its length again.
+/// Never raises (the report of the failure comes all the same); the target
+/// is then none. The working file must be closed.
+void abandonTarget(dos::DosFiles& files, UnfinishedTarget& target);
+
+}  // namespace pelatone

@@ -1,0 +1,42 @@
+// A whole run of the program in the test's own process, on a real temporary
+// directory (the working directory for the run), with replies from a pipe
+// and host calls that a test may change before the run starts.
+#pragma once
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "run/machine.h"
+#include "run/program.h"
+#include "run/run_flow.h"
+#include "support/console_fixture.h"
+#include "support/temp_dir.h"
+
+namespace pelatone::testing {
+
+struct InProcessRun {
+  int status;
+  std::string screen;  // what the run wrote, as a pipe gets it
+};
+
+inline InProcessRun runInProcess(const TempDir& dir, const std::string& tail,
+                                 const std::string& replies,
+                                 const std::function<void(dos::HostCalls&)>& inject) {
+  ConsoleFiles files(dir, replies);
+  ScopedWorkingDirectory workingDirectory(dir.path());
+  MachineSettings settings;
+  settings.inputFd = files.inputFd;
+  settings.outputFd = files.screenFd;
+  settings.commandTail = tail;
+  Machine machine(settings);
+  inject(machine.host);
+  auto program = std::make_unique<Program>(machine);
+  const int status = runProgram(*program);
+  std::ifstream in(files.screenPath, std::ios::binary);
+  return {status, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
+}
+
+}  // namespace pelatone::testing
