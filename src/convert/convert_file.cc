@@ -1,19 +1,10 @@
 #include "convert/convert_file.h"
 
-#include "convert/header_writers.h"
-#include "convert/kind_name.h"
+#include "convert/sound_formats.h"
 #include "convert/source_header.h"
 #include "errors/failure.h"
 
 namespace pelatone {
-
-namespace {
-
-bool isLetter(const std::string& format, const char* lower, const char* upper) {
-  return format == lower || format == upper;
-}
-
-}  // namespace
 
 ConversionOutcome convertFile(ConversionContext& context,
                               const std::string& sourcePath,
@@ -46,23 +37,17 @@ ConversionOutcome convertFile(ConversionContext& context,
   console.writeLine("Hz.");
   console.writeLine("");
 
-  console.writeText("Converting " + kindName(header.sourceKind) + " to ");
-  const std::string& format = job.targetFormat;
-  if (isLetter(format, "s", "S")) {
-    console.writeText("DSound SND Format");
-    writeSndHeader(workingFile, header, console);
-  } else if (isLetter(format, "w", "W")) {
-    console.writeText("MicroSoft WAV");
-    writeWavHeader(workingFile, header);
-  } else if (isLetter(format, "v", "V")) {
-    console.writeText("Creative Labs VOC");
-    writeVocHeader(workingFile, header);
-  } else {
+  console.writeText(std::string("Converting ") + formatOfKind(header.sourceKind).name + " to ");
+  const SoundFormat* target = formatOfLetter(job.targetFormat);
+  if (target == nullptr) {
     console.clearScreen();
     console.beep();
     workingFile.close();
     return ConversionOutcome::formatRefused;
   }
+  console.writeText(target->name);
+  FormatAccess access{workingFile, console, job, targetPath};
+  target->writeHeader(access, header);
   console.writeLine("...");
   console.writeLine("");
   workingFile.close();
