@@ -18,6 +18,7 @@
 #include "convert/conversion_job.h"
 #include "convert/convert_file.h"
 #include "convert/header_fields.h"
+#include "convert/sound_formats.h"
 #include "dos/clock.h"
 #include "dos/command_interpreter.h"
 #include "dos/dos_files.h"
@@ -134,6 +135,17 @@ struct ConversionFixture {
 
   ConversionOutcome convert(const std::string& source, const std::string& target) {
     return convertFile(context, source, target);
+  }
+
+  /// What a format's reader or writer is given, the working file open.
+  FormatAccess formatAccess() { return {workingFile, console, job, workingFile.path()}; }
+
+  /// Writes the bytes as IN.DAT, opens it as the working file and reads it
+  /// with the format's reader.
+  void readWith(const SoundFormat& format, const Bytes& bytes) {
+    dir.write("IN.DAT", bytes);
+    workingFile.open("IN.DAT");
+    format.readHeader(formatAccess(), header);
   }
 
   TempDir dir;

@@ -1,19 +1,10 @@
 #include "convert/convert_file.h"
 
-#include "convert/header_writers.h"
-#include "convert/kind_name.h"
+#include "convert/sound_formats.h"
 #include "convert/source_header.h"
 #include "errors/failure.h"
 
 namespace pelatone {
-
-namespace {
-
-bool isLetter(const std::string& format, const char* lower, const char* upper) {
-  return format == lower || format == upper;
-}
-
-}  // namespace
 
 ConversionOutcome convertFile(ConversionContext& context,
                               const std::string& sourcePath,
@@ -59,27 +50,18 @@ ConversionOutcome convertFile(ConversionContext& context,
   console.writeLine("Hz.");
   console.writeLine("");
 
-  console.writeText("Converting " + kindName(header.sourceKind) + " to ");
-  const std::string& format = job.targetFormat;
-  const bool toSnd = isLetter(format, "s", "S");
-  const bool toWav = isLetter(format, "w", "W");
-  const bool toVoc = isLetter(format, "v", "V");
-  if (toSnd || toWav || toVoc) keepCoveredBytes(files, unfinished);
-  if (toSnd) {
-    console.writeText("DSound SND Format");
-    writeSndHeader(workingFile, header, console);
-  } else if (toWav) {
-    console.writeText("MicroSoft WAV");
-    writeWavHeader(workingFile, header);
-  } else if (toVoc) {
-    console.writeText("Creative Labs VOC");
-    writeVocHeader(workingFile, header);
-  } else {
+  console.writeText(std::string("Converting ") + formatOfKind(header.sourceKind).name + " to ");
+  const SoundFormat* target = formatOfLetter(job.targetFormat);
+  if (target == nullptr) {
     console.clearScreen();
     console.beep();
     workingFile.close();
     return ConversionOutcome::formatRefused;
   }
+  keepCoveredBytes(files, unfinished);
+  console.writeText(target->name);
+  FormatAccess access{workingFile, console, job, targetPath};
+  target->writeHeader(access, header);
   // A stop signal during the writes abandons the conversion.
   console.stopIfSignalled();
   console.writeLine("...");

@@ -8,14 +8,8 @@
 
 namespace pelatone {
 
-/// The first four bytes of the input, or "raw" for headerless data.
-namespace source_kind {
-inline constexpr const char* wav = "RIFF";
-inline constexpr const char* snd = "SOUN";
-inline constexpr const char* voc = "Crea";
-inline constexpr const char* raw = "raw";
-}  // namespace source_kind
-
+/// The tag of the input's format, its first four bytes ("RIFF", "Crea",
+/// "SOUN"), or "raw" for headerless data (sound_formats.h).
 using SourceKind = std::string;
 
 struct HeaderFields {

@@ -29,11 +29,11 @@ TEST(SourceHeader, TagIsTheFirstFourBytesComparedExactly) {
     const char* start;
     const char* kind;
   } const cases[] = {
-      {"RIFF", source_kind::wav},  {"SOUNDS", source_kind::snd},
-      {"Creat", source_kind::voc}, {"Creative", source_kind::voc},
-      {"RIFX", source_kind::raw},  {"riff", source_kind::raw},
-      {"crea", source_kind::raw},  {"SOUn", source_kind::raw},
-      {"RIF", source_kind::raw},   {"", source_kind::raw},
+      {"RIFF", wavFormat.kind},         {"SOUNDS", sndFormat.kind},
+      {"Creat", vocFormat.kind},        {"Creative", vocFormat.kind},
+      {"RIFX", headerlessFormat.kind},  {"riff", headerlessFormat.kind},
+      {"crea", headerlessFormat.kind},  {"SOUn", headerlessFormat.kind},
+      {"RIF", headerlessFormat.kind},   {"", headerlessFormat.kind},
   };
   for (const auto& c : cases) {
     ConversionFixture f;
@@ -82,57 +82,10 @@ TEST(SourceHeader, HeaderlessDataLeavesRecordOneInTheBuffer) {
   ConversionFixture f;
   const Bytes file = sampleBytes(40);
   readFrom(f, file);
-  EXPECT_EQ(f.header.sourceKind, source_kind::raw);
+  EXPECT_EQ(f.header.sourceKind, headerlessFormat.kind);
   EXPECT_EQ(Bytes(f.workingFile.buffer().begin(), f.workingFile.buffer().end()), resized(file, 8));
   EXPECT_EQ(f.header.rateLow, 0x40);  // 8000 from the job
   EXPECT_EQ(f.header.rateHigh, 0x1F);
-}
-
-TEST(SourceHeader, WavRateKeepsOnlyItsLowSixteenBitsAndACutFileReadsZeros) {
-  ConversionFixture f;
-  // 88200 Hz is 01 58 88h: read as 22664.
-  readFrom(f, textBytes("RIFF") + hexBytes("24 00 00 00") + sampleBytes(16) +
-                  hexBytes("88 58 01 00"));
-  EXPECT_EQ(f.header.rateLow, 0x88);
-  EXPECT_EQ(f.header.rateHigh, 0x58);
-
-  ConversionFixture cut;
-  readFrom(cut, textBytes("RIFF") + hexBytes("24 01"));
-  EXPECT_EQ(cut.header.sizeLow, 0x24);
-  EXPECT_EQ(cut.header.sizeMiddle, 0x01);
-  EXPECT_EQ(cut.header.sizeHigh, 0x00);
-  EXPECT_EQ(cut.header.rateLow, 0x00);
-  EXPECT_EQ(cut.header.rateHigh, 0x00);
-}
-
-TEST(SourceHeader, VocTimeConstantBandsAreOpenAtBothEndsAndOutsideThemTheRateIsTheVocRelation) {
-  // Outside the bands: 1000000 / (256 - t), halves to even, at most 65535;
-  // the time constant is kept for a VOC target.
-  struct Case {
-    int timeConstant;
-    int rate;
-    bool kept;
-  } const cases[] = {
-      {150, 9434, true},  {151, 11000, false}, {179, 11000, false}, {180, 13158, true},
-      {200, 17857, true}, {201, 22000, false}, {219, 22000, false}, {220, 27778, true},
-      {35, 4525, true},   {36, 5500, false},   {74, 5500, false},   {75, 5525, true},
-      {131, 8000, true},  {0, 3906, true},     {128, 7812, true},   {129, 7874, true},
-      {233, 43478, true}, {240, 62500, true},  {241, 65535, true},  {255, 65535, true},
-  };
-  for (const auto& c : cases) {
-    ConversionFixture f;
-    f.header.rateLow = 0x77;  // left over from a file before: never kept
-    f.header.vocTimeConstant = 99;
-    Bytes file = resized(textBytes("Creative Voice File"), 32);
-    file[30] = static_cast<std::uint8_t>(c.timeConstant);
-    readFrom(f, file);
-    EXPECT_EQ(f.header.rateHigh * 256 + f.header.rateLow, c.rate) << c.timeConstant;
-    if (c.kept) {
-      EXPECT_EQ(f.header.vocTimeConstant, c.timeConstant);
-    } else {
-      EXPECT_FALSE(f.header.vocTimeConstant.has_value()) << c.timeConstant;
-    }
-  }
 }
 
 TEST(SourceHeader, EveryOtherSourceClearsAVocTimeConstantLeftFromTheFileBefore) {

@@ -1,5 +1,6 @@
-// The speed and size of a file without a header: from the job, or asked
-// from the user, and turned into the five header bytes.
+// Headerless data (the format in headerless_format.cc): its speed and size
+// come from the job, or are asked from the user, and are turned into the
+// five header bytes.
 #pragma once
 
 #include <string>

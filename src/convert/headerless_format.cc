@@ -1,6 +1,14 @@
-#include "convert/headerless_parameters.h"
+// Raw Sound Data: sample data without a header. Any file whose first four
+// bytes are no format's tag is taken for it. Nothing is read from the file:
+// the speed and size come from the job or from the user, and no target
+// letter writes this format.
+//
+//   offset  bytes  value
+//        0    any  sample data
+#include "convert/headerless_format.h"
 
 #include "convert/header_bytes.h"
+#include "convert/sound_formats.h"
 
 namespace pelatone {
 
@@ -49,5 +57,15 @@ void askHeaderlessParameters(const std::string& targetPath, HeaderFields& header
   setRateBytes(header, job.speed);
   setSizeBytes(header, job.size);
 }
+
+namespace {
+
+void readHeaderless(const FormatAccess& access, HeaderFields& header) {
+  askHeaderlessParameters(access.targetPath, header, access.job, access.console);
+}
+
+}  // namespace
+
+const SoundFormat headerlessFormat{"raw", "Raw Sound Data", 0, readHeaderless, nullptr};
 
 }  // namespace pelatone

@@ -1,4 +1,4 @@
-#include "convert/headerless_parameters.h"
+#include "convert/headerless_format.h"
 
 #include <gtest/gtest.h>
 
