@@ -11,11 +11,6 @@
 
 namespace pelatone {
 
-/// A one-character text holding the byte.
-inline std::string byteText(std::uint8_t byte) {
-  return std::string(1, static_cast<char>(byte));
-}
-
 /// A text of the bytes, in order.
 inline std::string bytesText(std::initializer_list<std::uint8_t> bytes) {
   std::string text;
