@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Fails unless the fuzz corpus reaches the conversion and the copy.
+"""Prints the line coverage of the fuzz corpus by file, and fails unless the
+corpus reaches the conversion and the copy.
 
 Reads the coverage that `llvm-cov export` wrote for the fuzz target run over
-its corpus (fuzz/coverage) and checks that every file of src/convert/ with
-code in it has lines run, that every function of src/dos/file_copy.cc ran,
-and that the command interpreter's COPY ran. Prints the lines run of each.
+its corpus (fuzz/coverage), prints the lines and functions run in each file,
+and checks that every file of src/convert/ with code in it has lines run,
+that every function of src/dos/file_copy.cc ran, and that the command
+interpreter's COPY ran.
 
 usage: check_coverage.py COVERAGE_JSON SOURCE_DIRECTORY
 """
@@ -23,9 +25,17 @@ def main():
     with open(sys.argv[1]) as f:
         data = json.load(f)["data"][0]
     source = os.path.realpath(sys.argv[2])
-    lines = {os.path.relpath(os.path.realpath(entry["filename"]), source): entry["summary"]["lines"]
-             for entry in data["files"]}
+    summaries = {os.path.relpath(os.path.realpath(entry["filename"]), source): entry["summary"]
+                 for entry in data["files"]}
+    lines = {name: summary["lines"] for name, summary in summaries.items()}
     functions = data["functions"]
+
+    print(f"{'file (src/)':36} {'lines run':>13} {'':>7}  {'functions run':>13}")
+    for name, summary in sorted(summaries.items()) + [("total", data["totals"])]:
+        run, count = summary["lines"]["covered"], summary["lines"]["count"]
+        called = summary["functions"]
+        print(f"{name:36} {run:>6} of {count:<4} {100 * run / max(count, 1):6.1f}%"
+              f"  {called['covered']:>6} of {called['count']:<4}")
 
     problems = []
 
@@ -33,7 +43,6 @@ def main():
         summary = lines.get(name)
         if summary is None:
             return None
-        print(f"check_coverage: {name}: {summary['covered']} of {summary['count']} lines run")
         if summary["covered"] == 0:
             problems.append(f"no line of {name} ran")
         return summary
@@ -45,8 +54,6 @@ def main():
         if lines_run(path) is None:
             if name.endswith(".cc"):
                 problems.append(f"{path} is not in the coverage at all")
-            else:
-                print(f"check_coverage: {path}: no code of its own")
 
     copy = "dos/file_copy.cc"
     if lines_run(copy) is None:
@@ -58,7 +65,7 @@ def main():
 
     # The interpreter's COPY (mangled: CommandInterpreter::copyFiles).
     copy_runs = [f["count"] for f in functions if "18CommandInterpreter9copyFiles" in f["name"]]
-    print(f"check_coverage: CommandInterpreter::copyFiles ran {sum(copy_runs)} times")
+    print(f"CommandInterpreter::copyFiles (COPY) ran {sum(copy_runs)} times")
     if not copy_runs or sum(copy_runs) == 0:
         problems.append("the command interpreter's COPY never ran")
 
