@@ -12,10 +12,9 @@ constexpr int kShortTransfer = 0;
 // among them. The DOS layer maps some of them to conditions of their own
 // and all others to one general failure; both kinds are wanted.
 constexpr int kErrors[] = {
-    ENOENT, ENOTDIR, EACCES, EPERM,  EISDIR,       ETXTBSY,    EAGAIN,     ENOSPC,
-    EDQUOT, EROFS,   EIO,    ENXIO,  ENODEV,       ENOMEDIUM,  EMEDIUMTYPE, EINTR,
-    EXDEV,  ENOSYS,  EINVAL, EBADF,  EOPNOTSUPP,   EMFILE,     ENAMETOOLONG, ELOOP,
-    EFBIG,  EBUSY,   ESTALE, ENOMEM, kShortTransfer,
+    ENOENT, ENOTDIR, EACCES, EPERM, EISDIR, ETXTBSY, EAGAIN, ENOSPC, EDQUOT, EROFS,
+    EIO, ENXIO, ENODEV, ENOMEDIUM, EMEDIUMTYPE, EINTR, EXDEV, ENOSYS, EINVAL, EBADF,
+    EOPNOTSUPP, EMFILE, ENAMETOOLONG, ELOOP, EFBIG, EBUSY, ESTALE, ENOMEM, kShortTransfer,
 };
 
 // The faults of one run and the calls counted so far, shared by the wrapped
