@@ -1,5 +1,6 @@
 #include "host_faults.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -7,6 +8,9 @@ namespace pelatone::fuzz {
 namespace {
 
 constexpr int kShortTransfer = 0;
+// The most that a short transfer moves: less than the files of the fuzz
+// inputs hold, so that a copy in the kernel is cut short too.
+constexpr size_t kShortTransferBytes = 16;
 
 // The errors that file calls give on a Linux host, with the short transfer
 // among them. The DOS layer maps some of them to conditions of their own
@@ -64,11 +68,11 @@ void layFaults(dos::HostCalls& host, const std::vector<HostFault>& faults) {
   const auto plan = std::make_shared<FaultPlan>(faults);
 
   // The calls that move bytes: the count that the real call is asked for,
-  // half of it for a short transfer, or nothing when the call fails.
+  // less for a short transfer, or nothing when the call fails.
   const auto countFor = [plan](HostCall call, size_t count) -> std::optional<size_t> {
     const std::optional<int> fault = plan->strike(call);
     if (!fault) return count;
-    if (*fault == kShortTransfer) return count / 2;
+    if (*fault == kShortTransfer) return std::min(count / 2, kShortTransferBytes);
     failed(*fault);
     return std::nullopt;
   };

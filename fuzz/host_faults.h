@@ -49,7 +49,7 @@ HostFault faultFrom(std::string_view bytes);
 /// Wraps every member of `host` so that the faults strike as they say. A
 /// failing close still closes the descriptor (as close(2) does on Linux),
 /// so that no run leaks one. A short transfer asks the real call for half
-/// of the count. A fault on the working directory makes it unknown.
+/// of the count, and no more than a few bytes. A fault on the working directory makes it unknown.
 void layFaults(dos::HostCalls& host, const std::vector<HostFault>& faults);
 
 }  // namespace pelatone::fuzz

@@ -47,7 +47,7 @@ def raw(samples):
 
 
 # The host calls and errors in the order of the target's tables
-# (fuzz/host_faults.h and .cc); "short" is the transfer that moves half.
+# (fuzz/host_faults.h and .cc); "short" is the transfer that moves less.
 CALLS = ["open", "close", "pread", "pwrite", "read", "write", "copyFileRange",
          "unlink", "stat", "fstat", "readDirectory", "currentDirectory"]
 ERRORS = ["ENOENT", "ENOTDIR", "EACCES", "EPERM", "EISDIR", "ETXTBSY", "EAGAIN",
@@ -137,6 +137,8 @@ SEEDS = {
                                    fault("open", 1, "ENOSPC")),
     "fault_kernel_copy": faulty("IN.WAV OUT.VOC V", "", wav(11025, 32),
                                 fault("copyFileRange", 0, "EXDEV")),
+    "fault_kernel_copy_interrupted": faulty("IN.WAV OUT.VOC V", "", wav(11025, 32),
+                                            fault("copyFileRange", 0, "EINTR")),
     "fault_kernel_copy_full": faulty("IN.WAV OUT.VOC V", "", wav(11025, 32),
                                      fault("copyFileRange", 0, "short"),
                                      fault("copyFileRange", 1, "ENOSPC")),
