@@ -3,14 +3,19 @@
 
 Each seed is one input in the target's layout: one byte with the length of
 the command tail, two bytes (least significant first) with the length of the
-replies, the tail, the replies, then the bytes of the sound file, which the
-target stores as in.wav. The seeds are small sound files of every kind the
-program reads (WAV, VOC with time constants in each band, SND, headerless
-data, files cut short) under typical command tails and replies.
+replies, one byte with the number of host faults, three bytes per fault, the
+tail, the replies, then the bytes of the sound file, which the target stores
+as in.wav. The seeds are small sound files of every kind the program reads
+(WAV, VOC with time constants in each band, SND, headerless data, files cut
+short) under typical command tails and replies, names through the folder's
+directory and link, and host faults at each stage of a conversion.
 """
 import os
 import struct
 import sys
+
+# The name under which the target stores the sound file of an input.
+INPUT_NAME = "in.wav"
 
 
 def ramp(count):
@@ -41,11 +46,34 @@ def raw(samples):
     return ramp(samples)
 
 
-def seed(tail, replies, file_bytes):
+# The host calls and errors in the order of the target's tables
+# (fuzz/host_faults.h and .cc); "short" is the transfer that moves less.
+CALLS = ["open", "close", "pread", "pwrite", "read", "write", "copyFileRange",
+         "unlink", "stat", "fstat", "readDirectory", "currentDirectory"]
+ERRORS = ["ENOENT", "ENOTDIR", "EACCES", "EPERM", "EISDIR", "ETXTBSY", "EAGAIN",
+          "ENOSPC", "EDQUOT", "EROFS", "EIO", "ENXIO", "ENODEV", "ENOMEDIUM",
+          "EMEDIUMTYPE", "EINTR", "EXDEV", "ENOSYS", "EINVAL", "EBADF", "EOPNOTSUPP",
+          "EMFILE", "ENAMETOOLONG", "ELOOP", "EFBIG", "EBUSY", "ESTALE", "ENOMEM",
+          "short"]
+
+
+def fault(call, occurrence, error, persistent=False):
+    """The call's occurrence-th call (from 0) fails with the error; every
+    call from then on when persistent."""
+    return bytes([CALLS.index(call) | (0x80 if persistent else 0), occurrence,
+                  ERRORS.index(error)])
+
+
+def seed(tail, replies, file_bytes, faults=()):
     tail = tail.encode("latin-1")
     replies = replies.encode("latin-1")
-    assert len(tail) < 256 and len(replies) < 65536
-    return bytes([len(tail)]) + struct.pack("<H", len(replies)) + tail + replies + file_bytes
+    assert len(tail) < 256 and len(replies) < 65536 and len(faults) <= 4
+    return (bytes([len(tail)]) + struct.pack("<H", len(replies)) + bytes([len(faults)]) +
+            b"".join(faults) + tail + replies + file_bytes)
+
+
+def faulty(tail, replies, file_bytes, *faults):
+    return seed(tail, replies, file_bytes, faults)
 
 
 SEEDS = {
@@ -60,6 +88,7 @@ SEEDS = {
     "snd_to_wav": seed("IN.WAV OUT.WAV W", "", snd(11025, 64)),
     "snd_to_voc": seed("IN.WAV OUT.VOC V", "", snd(44100, 64)),
     "raw_args": seed("IN.WAV OUT.WAV W 11025 100", "", raw(100)),
+    "raw_to_snd": seed("IN.WAV OUT.SND S 11025 400", "Raw data\n", raw(400)),
     "raw_hex_speed": seed("IN.WAV OUT.VOC V &HAC44 100", "", raw(100)),
     # Headerless data with the questions answered, some out of range first.
     "raw_asked": seed("IN.WAV OUT.VOC V", "11025\n100\n", raw(100)),
@@ -81,6 +110,59 @@ SEEDS = {
     "short_voc": seed("IN.WAV OUT.WAV W", "", voc(150, 0)[:20]),
     "tag_only": seed("IN.WAV OUT.SND S", "x\n", b"SOUN"),
     "empty_file": seed("IN.WAV OUT.WAV W", "8000\n10\n", b""),
+    # Names through the folder's directory and its link, and names that
+    # lead out of the folder (which the target refuses).
+    "through_sub": seed("SUB\\..\\IN.WAV OUT.VOC V", "", wav(11025, 32)),
+    "into_sub": seed("IN.WAV SUB\\OUT.VOC V", "", wav(11025, 32)),
+    "directory_target": seed("IN.WAV SUB V", "", wav(11025, 32)),
+    "dot_target": seed("IN.WAV . V", "", wav(11025, 32)),
+    "link_target": seed("IN.WAV LINK.VOC V", "", wav(11025, 32)),
+    "link_source": seed("LINK.VOC OUT.SND S", "From a link\n", wav(11025, 32)),
+    "parent_source": seed("..\\IN.WAV OUT.VOC V", "", wav(11025, 32)),
+    "absolute_target": seed("IN.WAV C:\\TMP\\OUT.VOC V", "", wav(11025, 32)),
+    "forward_slashes": seed("./in.wav sub/out.voc v", "", wav(11025, 32)),
+    # Host faults at each stage: the lookup, the copy (in the kernel and
+    # through the buffer), its close, the header reads and writes, the
+    # removal of an unfinished copy.
+    "fault_stat": faulty("IN.WAV OUT.VOC V", "", wav(11025, 32), fault("stat", 0, "EIO")),
+    "fault_listing": faulty("in.wav out.voc v", "", wav(11025, 32),
+                            fault("readDirectory", 0, "EACCES", True)),
+    "fault_no_directory": faulty("IN.WAV OUT.VOC V", "", wav(11025, 32),
+                                 fault("currentDirectory", 0, "EIO", True)),
+    "fault_open_source": faulty("IN.WAV OUT.VOC V", "", wav(11025, 32),
+                                fault("open", 0, "EACCES")),
+    "fault_create_target": faulty("IN.WAV OUT.VOC V", "", wav(11025, 32),
+                                  fault("open", 1, "EROFS")),
+    "fault_directory_full": faulty("IN.WAV OUT.VOC V", "", wav(11025, 32),
+                                   fault("open", 1, "ENOSPC")),
+    "fault_kernel_copy": faulty("IN.WAV OUT.VOC V", "", wav(11025, 32),
+                                fault("copyFileRange", 0, "EXDEV")),
+    "fault_kernel_copy_interrupted": faulty("IN.WAV OUT.VOC V", "", wav(11025, 32),
+                                            fault("copyFileRange", 0, "EINTR")),
+    "fault_kernel_copy_full": faulty("IN.WAV OUT.VOC V", "", wav(11025, 32),
+                                     fault("copyFileRange", 0, "short"),
+                                     fault("copyFileRange", 1, "ENOSPC")),
+    "fault_buffer_write": faulty("IN.WAV OUT.SND S", "Desc\n", wav(11025, 32),
+                                 fault("copyFileRange", 0, "ENOSYS"),
+                                 fault("write", 0, "short")),
+    "fault_buffer_read": faulty("IN.WAV OUT.WAV W", "", snd(8000, 32),
+                                fault("copyFileRange", 0, "EOPNOTSUPP"),
+                                fault("read", 0, "EIO")),
+    "fault_close_copy": faulty("IN.WAV OUT.VOC V", "", wav(11025, 32),
+                               fault("close", 1, "EIO")),
+    "fault_header_read": faulty("IN.WAV OUT.VOC V", "", wav(11025, 32),
+                                fault("pread", 1, "EIO")),
+    "fault_header_write_first": faulty("IN.WAV OUT.VOC V", "", wav(11025, 32),
+                                       fault("pwrite", 0, "ENOSPC")),
+    "fault_header_write_later": faulty("IN.WAV OUT.SND S", "Desc\n", wav(11025, 64),
+                                       fault("pwrite", 2, "EIO")),
+    "fault_header_write_short": faulty("IN.WAV OUT.WAV W", "", voc(150, 48),
+                                       fault("pwrite", 1, "short", True)),
+    "fault_headerless_write": faulty("IN.WAV OUT.SND S 11025 400", "Raw\n", raw(400),
+                                     fault("pwrite", 0, "EDQUOT", True)),
+    "fault_removal": faulty("IN.WAV OUT.VOC V", "", wav(11025, 32),
+                            fault("pwrite", 0, "ENOSPC"), fault("unlink", 0, "EBUSY")),
+    "fault_fstat": faulty("IN.WAV OUT.VOC V", "", wav(11025, 32), fault("fstat", 0, "EIO")),
 }
 
 

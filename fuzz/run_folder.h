@@ -1,0 +1,56 @@
+// The folder that one fuzzed run works in, and the fence around it.
+//
+// Each run gets a fresh folder and runs with it as the working directory,
+// so the names the program is given are looked up there, relative ones
+// too, as in any use of the program. The names are typed by an adversary
+// (absolute paths, "..", drive letters), so every host call of the run that
+// takes a path (open, stat, unlink, directory listing) is fenced: a path
+// that lies outside the folder once it is made absolute from the folder and
+// "." and ".." are folded away is refused with EACCES before the real call
+// is made. Folding by the letters is enough because nothing in the folder
+// leads out of it: it holds the input file, an empty directory and one
+// symbolic link to the input, and the program makes no links.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "dos/host_calls.h"
+
+namespace pelatone::fuzz {
+
+class RunFolder {
+ public:
+  /// The name of the file that holds the fuzzed bytes.
+  static constexpr std::string_view inputName = "in.wav";
+
+  /// Makes the folder that holds the run folders (the process removes it
+  /// at exit) and notes the working directory.
+  void make();
+
+  /// Makes a fresh run folder holding the input file with `bytes`, a
+  /// directory "sub" and a symbolic link "link.voc" to the input, and makes
+  /// it the working directory.
+  void enter(std::string_view bytes);
+
+  /// Goes back to the working directory that the process started in (the
+  /// fuzzer's own relative names, as its corpus, are taken from there) and
+  /// removes the run folder with everything in it.
+  void leave();
+
+  /// Copies everything in the run folder into `directory` (to look at
+  /// what a run left behind).
+  void copyInto(const std::filesystem::path& directory) const;
+
+  /// Fences the path calls of `host` into the run folder.
+  void confine(dos::HostCalls& host) const;
+
+ private:
+  bool holds(const char* path) const;
+
+  std::filesystem::path root_;
+  std::filesystem::path run_;
+  std::filesystem::path start_;
+};
+
+}  // namespace pelatone::fuzz
