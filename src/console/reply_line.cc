@@ -1,9 +1,6 @@
 #include "console/reply_line.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
 
 #include "console/program_end.h"
@@ -54,19 +51,16 @@ std::string readPipedReply(dos::Keyboard& keyboard, Video& video,
 // A reply typed on a terminal. The reply stands on the screen from where
 // the cursor stood at the start; character i of the reply is at column
 // (start column + i) mod 80 of the line (start column + i) div 80 below the
-// first. The screen model and the terminal are moved together: characters
-// go through the screen, cursor moves are sent to the terminal as
-// relative-line and absolute-column sequences. When the screen is not a
-// terminal, nothing is shown until the reply is complete, and then the
-// reply is written once.
+// first. Characters and cursor moves (by lines and to a column) go through
+// the screen. When the screen is not a terminal, nothing is shown until the
+// reply is complete, and then the reply is written once.
 class TypedReply {
  public:
   TypedReply(Video& video, std::uint8_t attribute)
       : video_(video),
         attribute_(attribute),
         live_(video.isTerminal()),
-        startColumn_(static_cast<std::size_t>(video.cursorColumn() - 1)),
-        startRow_(video.cursorRow()) {}
+        startColumn_(static_cast<std::size_t>(video.cursorColumn() - 1)) {}
 
   std::string read(dos::Keyboard& keyboard) {
     for (;;) {
@@ -192,8 +186,6 @@ class TypedReply {
   // Writes one character where the cursor stands, at reply position at_.
   void put(std::uint8_t c) {
     video_.putCharacter(c, attribute_);
-    const int line = startRow_ + static_cast<int>((startColumn_ + at_) / kWidth);
-    if (line > Video::rows) startRow_ -= line - Video::rows;  // the screen scrolled
     ++at_;
     wrapPending_ = (startColumn_ + at_) % kWidth == 0;
   }
@@ -209,26 +201,11 @@ class TypedReply {
     }
     const std::size_t here = startColumn_ + at_ - (wrapPending_ ? 1 : 0);
     const std::size_t there = startColumn_ + target;
-    const long lines = static_cast<long>(there / kWidth) - static_cast<long>(here / kWidth);
+    const int lines = static_cast<int>(there / kWidth) - static_cast<int>(here / kWidth);
     const int column = static_cast<int>(there % kWidth) + 1;
-    std::string sequence;
-    if (lines < 0) sequence += "\x1b[" + std::to_string(-lines) + "A";
-    if (lines > 0) sequence += "\x1b[" + std::to_string(lines) + "B";
-    sequence += "\x1b[" + std::to_string(column) + "G";
-    video_.flush();
-    sendToTerminal(sequence);
-    video_.setCursor(startRow_ + static_cast<int>(there / kWidth), column);
+    video_.moveCursor(lines, column);
     at_ = target;
     wrapPending_ = false;
-  }
-
-  void sendToTerminal(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(video_.outputFd(), bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
   }
 
   Video& video_;
@@ -239,7 +216,6 @@ class TypedReply {
   bool inserting_ = false;     // every reply starts overwriting
   // The screen.
   std::size_t startColumn_;    // 0-based column of the reply's first character
-  int startRow_;               // its line on the screen model
   std::size_t at_ = 0;         // reply position where the screen's cursor is
   bool wrapPending_ = false;   // the cursor waits beyond the right edge
   std::size_t drawn_ = 0;      // characters of the reply shown on the screen
