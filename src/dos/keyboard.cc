@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <deque>
-#include <limits>
 
 #include "dos/stop_signals.h"
 
@@ -89,12 +88,6 @@ Key Keyboard::readKey() {
   saved_->pushedBack.insert(saved_->pushedBack.begin(), bytes.begin() + decoded->length,
                             bytes.end());
   return decoded->key;
-}
-
-std::optional<std::string> Keyboard::readLine() {
-  std::optional<LineRead> line = readLine(std::numeric_limits<std::size_t>::max());
-  if (!line) return std::nullopt;
-  return std::move(line->text);
 }
 
 std::optional<LineRead> Keyboard::readLine(std::size_t limit) {

@@ -39,10 +39,9 @@ class Keyboard {
   /// away, or a stop signal) gives endOfInput.
   Key readKey();
   /// Pipe, file, or a terminal in its own mode: the next line up to LF (a
-  /// CR before it dropped), or nothing at the end of input or at a stop
-  /// signal. A last line without LF counts as a line.
-  std::optional<std::string> readLine();
-  /// The same, keeping at most `limit` characters and counting the others.
+  /// CR before it dropped), keeping at most `limit` characters and counting
+  /// the others; nothing at the end of input or at a stop signal. A last
+  /// line without LF counts as a line.
   std::optional<LineRead> readLine(std::size_t limit);
   /// Raw mode on for typing a reply; off again by leaveRawMode or the
   /// destructor. Nothing happens when the input is not a terminal.
