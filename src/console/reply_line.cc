@@ -1,23 +1,17 @@
 #include "console/reply_line.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <string_view>
 
 #include "console/program_end.h"
+#include "console/reply_editor.h"
+#include "console/reply_view.h"
 #include "console/stop_signal_end.h"
 #include "dos/stop_signals.h"
 
 namespace pelatone::console {
 namespace {
 
-using dos::Key;
-using dos::KeyCode;
 using dos::Video;
-
-constexpr std::size_t kWidth = Video::columns;
 
 // "*Break*" and a line end behind the reply, then the end of the program.
 [[noreturn]] void breakOff(Video& video, std::uint8_t attribute, EndCause cause,
@@ -51,199 +45,30 @@ std::string readPipedReply(dos::Keyboard& keyboard, Video& video,
   return std::move(line->text);
 }
 
-// A reply typed on a terminal. The reply stands on the screen from where
-// the cursor stood at the start; character i of the reply is at column
-// (start column + i) mod 80 of the line (start column + i) div 80 below the
-// first. The screen model and the terminal are moved together: characters
-// go through the screen, cursor moves are sent to the terminal as
-// relative-line and absolute-column sequences. When the screen is not a
-// terminal, nothing is shown until the reply is complete, and then the
-// reply is written once.
-class TypedReply {
- public:
-  TypedReply(Video& video, std::uint8_t attribute)
-      : video_(video),
-        attribute_(attribute),
-        live_(video.isTerminal()),
-        startColumn_(static_cast<std::size_t>(video.cursorColumn() - 1)),
-        startRow_(video.cursorRow()) {}
-
-  std::string read(dos::Keyboard& keyboard) {
-    for (;;) {
-      const Key key = keyboard.readKey();
-      switch (key.code) {
-        case KeyCode::character: type(key.character); break;
-        case KeyCode::enter:
-          showComplete();
-          return text_;
-        case KeyCode::backspace:
-          if (cursor_ > 0) {
-            text_.erase(--cursor_, 1);
-            show(cursor_);
-          }
-          break;
-        case KeyCode::del:
-          if (cursor_ < text_.size()) {
-            text_.erase(cursor_, 1);
-            show(cursor_);
-          }
-          break;
-        case KeyCode::left:
-          if (cursor_ > 0) {
-            --cursor_;
-            placeCursor();
-          }
-          break;
-        case KeyCode::right:
-          if (cursor_ < text_.size()) {
-            ++cursor_;
-            placeCursor();
-          } else {
-            insertBlanks(1);
-          }
-          break;
-        case KeyCode::home:
-          cursor_ = 0;
-          placeCursor();
-          break;
-        case KeyCode::end:
-          cursor_ = text_.size();
-          placeCursor();
-          break;
-        case KeyCode::ctrlEnd:
-          text_.erase(cursor_);
-          show(cursor_);
-          break;
-        case KeyCode::escape:
-          text_.clear();
-          cursor_ = 0;
-          show(0);
-          break;
-        case KeyCode::insert: inserting_ = !inserting_; break;
-        case KeyCode::tab: insertBlanks(8 - cursor_ % 8); break;
-        case KeyCode::ctrlC:
-          keyboard.discardTypeAhead();
-          showComplete();
-          breakOff(video_, attribute_, EndCause::interrupted, true);
-        case KeyCode::ctrlD:
-          // On an empty reply it ends the input, as it does on a terminal
-          // in line mode; inside a reply it has no meaning.
-          if (!text_.empty()) break;
-          [[fallthrough]];
-        case KeyCode::endOfInput:
-          showComplete();
-          inputEnded(video_, attribute_);
-        case KeyCode::other: break;
-      }
+// A reply typed on a terminal: the editor takes the keys, the view shows
+// what each of them changed.
+std::string readTypedReply(dos::Keyboard& keyboard, Video& video, std::uint8_t attribute) {
+  ReplyEditor editor(kReplyLimit);
+  ReplyView view(video, attribute);
+  for (;;) {
+    const ReplyEditor::Step step = editor.press(keyboard.readKey());
+    if (step.shownFrom) view.show(editor.text(), editor.cursor(), *step.shownFrom);
+    if (step.refused) video.bell();
+    switch (step.ending) {
+      case ReplyEditor::Ending::none: break;
+      case ReplyEditor::Ending::entered:
+        view.showComplete(editor.text());
+        return editor.text();
+      case ReplyEditor::Ending::interrupted:
+        keyboard.discardTypeAhead();
+        view.showComplete(editor.text());
+        breakOff(video, attribute, EndCause::interrupted, true);
+      case ReplyEditor::Ending::inputEnded:
+        view.showComplete(editor.text());
+        inputEnded(video, attribute);
     }
   }
-
- private:
-  void type(std::uint8_t c) {
-    if (!inserting_ && cursor_ < text_.size()) {
-      text_[cursor_++] = static_cast<char>(c);
-    } else if (text_.size() >= kReplyLimit) {
-      video_.bell();
-      return;
-    } else {
-      text_.insert(cursor_++, 1, static_cast<char>(c));
-    }
-    show(cursor_ - 1);
-  }
-
-  // Blanks at the cursor, as many as fit; the bell when not all of them do.
-  void insertBlanks(std::size_t count) {
-    const std::size_t fitting = std::min(count, kReplyLimit - text_.size());
-    text_.insert(cursor_, fitting, ' ');
-    cursor_ += fitting;
-    if (fitting > 0) show(cursor_ - fitting);
-    if (fitting < count) video_.bell();
-  }
-
-  // The reply as it now stands, redrawn from character `from` on (blanks
-  // over what an edit has removed), the cursor then put at the reply's
-  // cursor.
-  void show(std::size_t from) {
-    if (!live_) return;
-    if (from < drawn_ || from < text_.size()) {
-      moveTo(from);
-      for (std::size_t i = from; i < std::max(drawn_, text_.size()); ++i) {
-        put(i < text_.size() ? static_cast<std::uint8_t>(text_[i]) : ' ');
-      }
-      drawn_ = text_.size();
-    }
-    moveTo(cursor_);
-    video_.flush();
-  }
-
-  void placeCursor() { show(text_.size()); }
-
-  // The reply complete on the screen, the cursor behind it.
-  void showComplete() {
-    if (!live_) {
-      for (char c : text_) put(static_cast<std::uint8_t>(c));
-      video_.flush();
-      return;
-    }
-    cursor_ = text_.size();
-    placeCursor();
-  }
-
-  // Writes one character where the cursor stands, at reply position at_.
-  void put(std::uint8_t c) {
-    video_.putCharacter(c, attribute_);
-    const int line = startRow_ + static_cast<int>((startColumn_ + at_) / kWidth);
-    if (line > Video::rows) startRow_ -= line - Video::rows;  // the screen scrolled
-    ++at_;
-    wrapPending_ = (startColumn_ + at_) % kWidth == 0;
-  }
-
-  void moveTo(std::size_t target) {
-    if (target == at_) return;
-    if (target > 0 && target == text_.size() && (startColumn_ + target) % kWidth == 0) {
-      // Behind a reply that fills its last line: the cursor waits beyond the
-      // edge, which only writing the last character again can bring about.
-      moveTo(target - 1);
-      put(static_cast<std::uint8_t>(text_[target - 1]));
-      return;
-    }
-    const std::size_t here = startColumn_ + at_ - (wrapPending_ ? 1 : 0);
-    const std::size_t there = startColumn_ + target;
-    const long lines = static_cast<long>(there / kWidth) - static_cast<long>(here / kWidth);
-    const int column = static_cast<int>(there % kWidth) + 1;
-    std::string sequence;
-    if (lines < 0) sequence += "\x1b[" + std::to_string(-lines) + "A";
-    if (lines > 0) sequence += "\x1b[" + std::to_string(lines) + "B";
-    sequence += "\x1b[" + std::to_string(column) + "G";
-    video_.flush();
-    sendToTerminal(sequence);
-    video_.setCursor(startRow_ + static_cast<int>(there / kWidth), column);
-    at_ = target;
-    wrapPending_ = false;
-  }
-
-  void sendToTerminal(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(video_.outputFd(), bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
-
-  Video& video_;
-  std::uint8_t attribute_;
-  bool live_;
-  std::string text_;
-  std::size_t cursor_ = 0;     // the reply's cursor, 0 to its length
-  bool inserting_ = false;     // every reply starts overwriting
-  // The screen.
-  std::size_t startColumn_;    // 0-based column of the reply's first character
-  int startRow_;               // its line on the screen model
-  std::size_t at_ = 0;         // reply position where the screen's cursor is
-  bool wrapPending_ = false;   // the cursor waits beyond the right edge
-  std::size_t drawn_ = 0;      // characters of the reply shown on the screen
-};
+}
 
 }  // namespace
 
@@ -251,7 +76,7 @@ std::string readReplyLine(dos::Keyboard& keyboard, Video& video,
                           std::uint8_t attribute) {
   if (!keyboard.isTerminal()) return readPipedReply(keyboard, video, attribute);
   dos::RawMode raw(keyboard);
-  return TypedReply(video, attribute).read(keyboard);
+  return readTypedReply(keyboard, video, attribute);
 }
 
 }  // namespace pelatone::console

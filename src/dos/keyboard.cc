@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <deque>
-#include <limits>
 
 #include "dos/stop_signals.h"
 
@@ -75,93 +74,20 @@ std::optional<std::uint8_t> Keyboard::readByte(int waitMilliseconds) {
 }
 
 Key Keyboard::readKey() {
-  const std::optional<std::uint8_t> b = readByte();
-  if (!b) return Key{KeyCode::endOfInput};
-  switch (*b) {
-    case 0x0D:
-    case 0x0A: return Key{KeyCode::enter};
-    case 0x7F:
-    case 0x08: return Key{KeyCode::backspace};
-    case 0x09: return Key{KeyCode::tab};
-    case 0x03: return Key{KeyCode::ctrlC};
-    case 0x04: return Key{KeyCode::ctrlD};
-    case 0x1B: return decodeEscape();
-    default: break;
+  const std::optional<std::uint8_t> first = readByte();
+  if (!first) return Key{KeyCode::endOfInput};
+  std::string bytes(1, static_cast<char>(*first));
+  // The rest of an escape sequence, while it comes in time.
+  std::optional<DecodedKey> decoded = decodeKey(bytes, false);
+  while (!decoded) {
+    const std::optional<std::uint8_t> next = readByte(escapeWaitMilliseconds);
+    if (next) bytes.push_back(static_cast<char>(*next));
+    decoded = decodeKey(bytes, !next);
   }
-  if (*b < 0x20) return Key{KeyCode::other};
-  return Key{KeyCode::character, *b};
-}
-
-// ESC [ ... (CSI) and ESC O x (SS3) are keys; an ESC followed by anything
-// else, or by nothing for a moment, is the Esc key, and what followed it is
-// read again as the next key.
-Key Keyboard::decodeEscape() {
-  const std::optional<std::uint8_t> next = readByte(escapeWaitMilliseconds);
-  if (!next) return Key{KeyCode::escape};
-  if (*next == '[') return decodeControlSequence();
-  if (*next == 'O') {
-    const std::optional<std::uint8_t> final = readByte(escapeWaitMilliseconds);
-    if (!final) return Key{KeyCode::other};
-    switch (*final) {
-      case 'C': return Key{KeyCode::right};
-      case 'D': return Key{KeyCode::left};
-      case 'H': return Key{KeyCode::home};
-      case 'F': return Key{KeyCode::end};
-      default: return Key{KeyCode::other};
-    }
-  }
-  saved_->pushedBack.push_front(*next);
-  return Key{KeyCode::escape};
-}
-
-// Parameters (digits and ';') up to a final byte from 40h to 7Eh.
-Key Keyboard::decodeControlSequence() {
-  int parameters[2] = {0, 0};
-  int count = 0;
-  std::uint8_t final = 0;
-  for (int length = 0; length < 32; ++length) {
-    const std::optional<std::uint8_t> b = readByte(escapeWaitMilliseconds);
-    if (!b) return Key{KeyCode::other};
-    if (*b >= '0' && *b <= '9') {
-      if (count == 0) count = 1;
-      if (count <= 2 && parameters[count - 1] < 1000) {
-        parameters[count - 1] = parameters[count - 1] * 10 + (*b - '0');
-      }
-    } else if (*b == ';') {
-      count = count == 0 ? 2 : count + 1;
-    } else if (*b == '[' && length == 0) {
-      readByte(escapeWaitMilliseconds);  // the Linux console's F1 to F5: ESC [ [ A to E
-      return Key{KeyCode::other};
-    } else if (*b >= 0x40 && *b <= 0x7E) {
-      final = *b;
-      break;
-    }
-  }
-  const int modifier = parameters[1];  // 5 is Ctrl
-  const bool ctrl = modifier == 5;
-  switch (final) {
-    case 'C': return Key{KeyCode::right};
-    case 'D': return Key{KeyCode::left};
-    case 'H': return Key{KeyCode::home};
-    case 'F': return Key{ctrl ? KeyCode::ctrlEnd : KeyCode::end};
-    case '~':
-      switch (parameters[0]) {
-        case 1:
-        case 7: return Key{KeyCode::home};
-        case 4:
-        case 8: return Key{ctrl ? KeyCode::ctrlEnd : KeyCode::end};
-        case 2: return Key{KeyCode::insert};
-        case 3: return Key{KeyCode::del};
-        default: return Key{KeyCode::other};
-      }
-    default: return Key{KeyCode::other};  // up, down, function keys, ...
-  }
-}
-
-std::optional<std::string> Keyboard::readLine() {
-  std::optional<LineRead> line = readLine(std::numeric_limits<std::size_t>::max());
-  if (!line) return std::nullopt;
-  return std::move(line->text);
+  // Bytes read beyond the key are the start of the next one.
+  saved_->pushedBack.insert(saved_->pushedBack.begin(), bytes.begin() + decoded->length,
+                            bytes.end());
+  return decoded->key;
 }
 
 std::optional<LineRead> Keyboard::readLine(std::size_t limit) {

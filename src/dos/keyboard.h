@@ -9,31 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "dos/key_decoder.h"
+
 namespace pelatone::dos {
-
-enum class KeyCode {
-  character,  // an ordinary character, in Key::character
-  enter,
-  backspace,
-  del,
-  left,
-  right,
-  home,
-  end,
-  ctrlEnd,
-  escape,
-  insert,
-  tab,
-  ctrlC,
-  ctrlD,      // the terminal's end-of-input key
-  endOfInput,
-  other,      // a key with no meaning for a reply line
-};
-
-struct Key {
-  KeyCode code = KeyCode::other;
-  std::uint8_t character = 0;
-};
 
 /// A line read from a pipe, a file or a terminal in its own mode, cut to a
 /// number of characters.
@@ -56,15 +34,14 @@ class Keyboard {
   bool isRaw() const { return raw_; }
 
   /// Terminal: the next key, in raw mode while a reply is being typed. The
-  /// terminal's escape sequences for the cursor and editing keys are
-  /// decoded; an ESC that no sequence follows is the Esc key. End of input
-  /// (or a terminal that went away, or a stop signal) gives endOfInput.
+  /// bytes of an escape sequence are waited for escapeWaitMilliseconds
+  /// each, and decoded by decodeKey. End of input (or a terminal that went
+  /// away, or a stop signal) gives endOfInput.
   Key readKey();
   /// Pipe, file, or a terminal in its own mode: the next line up to LF (a
-  /// CR before it dropped), or nothing at the end of input or at a stop
-  /// signal. A last line without LF counts as a line.
-  std::optional<std::string> readLine();
-  /// The same, keeping at most `limit` characters and counting the others.
+  /// CR before it dropped), keeping at most `limit` characters and counting
+  /// the others; nothing at the end of input or at a stop signal. A last
+  /// line without LF counts as a line.
   std::optional<LineRead> readLine(std::size_t limit);
   /// Raw mode on for typing a reply; off again by leaveRawMode or the
   /// destructor. Nothing happens when the input is not a terminal.
@@ -79,8 +56,6 @@ class Keyboard {
   /// One byte, or nothing at the end of input. With a wait, nothing also
   /// when no byte arrives within that many milliseconds.
   std::optional<std::uint8_t> readByte(int waitMilliseconds = -1);
-  Key decodeEscape();
-  Key decodeControlSequence();
 
   int fd_;
   bool terminal_;

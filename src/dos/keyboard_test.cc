@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,8 @@ int pipeHolding(const std::string& typed) {
   return ends[0];
 }
 
+constexpr std::size_t kNoCut = std::numeric_limits<std::size_t>::max();
+
 TEST(KeyboardOnPipe, LinesUpToLineFeed) {
   const struct {
     std::string typed;
@@ -45,8 +48,12 @@ TEST(KeyboardOnPipe, LinesUpToLineFeed) {
     SCOPED_TRACE(c.typed);
     const int fd = pipeHolding(c.typed);
     Keyboard keyboard(fd, false);
-    for (const std::string& line : c.lines) EXPECT_EQ(keyboard.readLine(), line);
-    EXPECT_EQ(keyboard.readLine(), std::nullopt);
+    for (const std::string& line : c.lines) {
+      const std::optional<LineRead> read = keyboard.readLine(kNoCut);
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->text, line);
+    }
+    EXPECT_EQ(keyboard.readLine(kNoCut), std::nullopt);
     ::close(fd);
   }
 }

@@ -95,11 +95,11 @@ TEST(DosStopSignals, AWaitForInputEndsWhenASignalArrives) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     pthread_kill(reader, SIGTERM);
   });
-  EXPECT_FALSE(keyboard.readLine().has_value());
+  EXPECT_FALSE(keyboard.readLine(255).has_value());
   sender.join();
   EXPECT_EQ(pendingStopSignal(), SIGTERM);
   // Once a signal has come, no wait begins.
-  EXPECT_FALSE(keyboard.readLine().has_value());
+  EXPECT_FALSE(keyboard.readLine(255).has_value());
   ::close(fds[0]);
   ::close(fds[1]);
 }

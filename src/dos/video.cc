@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "dos/stop_signals.h"
@@ -140,6 +141,22 @@ void Video::setCursor(int row, int column) {
   if (!onScreen(row, column)) return;
   row_ = row;
   column_ = column;
+}
+
+void Video::moveCursor(int lines, int column) {
+  if (echoEndedLine_) {  // the terminal stands on the next line already
+    echoEndedLine_ = false;
+    advanceLine();
+  }
+  if (terminal_) {
+    std::string sequence;
+    if (lines < 0) sequence += "\x1b[" + std::to_string(-lines) + "A";
+    if (lines > 0) sequence += "\x1b[" + std::to_string(lines) + "B";
+    sequence += "\x1b[" + std::to_string(column) + "G";
+    emit(sequence);
+  }
+  row_ = std::clamp(row_ + lines, 1, rows);
+  column_ = std::clamp(column, 1, columns);
 }
 
 std::uint8_t Video::characterAt(int row, int column) const {

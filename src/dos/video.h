@@ -50,6 +50,11 @@ class Video {
   int cursorColumn() const;
   /// Puts the cursor (for a command that wrote to the screen directly).
   void setCursor(int row, int column);
+  /// Moves the cursor `lines` down (up when negative) from the line it stands
+  /// on, a cursor waiting beyond the right edge included, and to `column`;
+  /// the top and bottom lines stop it. On a terminal it is written as
+  /// ESC [ n A or ESC [ n B and ESC [ n G; elsewhere nothing is written.
+  void moveCursor(int lines, int column);
 
   std::uint8_t characterAt(int row, int column) const;
   std::uint8_t attributeAt(int row, int column) const;

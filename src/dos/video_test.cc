@@ -182,5 +182,46 @@ TEST(VideoToTerminal, ClearClearsAndHomesInTheAttribute) {
             "x\x1b[2J\x1b[H\x1b[0;30;44m\x1b[2J\x1b[H\x1b[0m\x07");
 }
 
+// Moves by lines from the line the cursor stands on, a cursor waiting
+// beyond the edge included, stopped by the top and bottom lines as a
+// terminal stops them.
+TEST(VideoToTerminal, CursorMovesByLinesAndToAColumn) {
+  Terminal terminal;
+  Video video(terminal.slave(), true);
+  video.setCursor(3, 1);
+  put(video, std::string(Video::columns, 'a'));  // waiting beyond the edge of line 3
+  video.moveCursor(-1, 5);
+  EXPECT_EQ(video.cursorRow(), 2);
+  EXPECT_EQ(video.cursorColumn(), 5);
+  put(video, "b");
+  EXPECT_EQ(video.characterAt(2, 5), 'b');
+  video.moveCursor(2, 80);
+  EXPECT_EQ(video.cursorRow(), 4);
+  EXPECT_EQ(video.cursorColumn(), 80);
+  video.moveCursor(0, 1);
+  EXPECT_EQ(video.cursorRow(), 4);
+  video.moveCursor(-9, 1);
+  EXPECT_EQ(video.cursorRow(), 1);
+  video.moveCursor(Video::rows + 5, 1);
+  EXPECT_EQ(video.cursorRow(), Video::rows);
+  video.flush();
+  EXPECT_EQ(terminal.read(), std::string(Video::columns, 'a') +
+                                 "\x1b[1A\x1b[5Gb\x1b[2B\x1b[80G\x1b[1G\x1b[9A\x1b[1G"
+                                 "\x1b[30B\x1b[1G");
+}
+
+TEST(VideoToFile, CursorMovesInTheModelOnly) {
+  FileOutput out;
+  Video video(out.fd(), false);
+  put(video, "abc");
+  video.lineEnd();
+  video.moveCursor(-1, 2);
+  put(video, "x");
+  video.flush();
+  EXPECT_EQ(out.bytes(), "abc\r\nx");
+  EXPECT_EQ(video.characterAt(1, 2), 'x');
+  EXPECT_EQ(video.cursorColumn(), 3);
+}
+
 }  // namespace
 }  // namespace pelatone::dos
