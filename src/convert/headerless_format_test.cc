@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "convert/conversion_fixture_test_support.h"
+#include "support/conversion_fixture.h"
 
 namespace pelatone {
 namespace {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/screen_file.h"
 #include "support/temp_dir.h"
 
 namespace pelatone::dos {
@@ -38,13 +39,9 @@ class Sandbox {
     dir.write("old.voc", std::string(100, 'o'));
     dir.write("empty.wav", "");
     fs::create_directory(dir / "out");
-    screenFd_ = ::open((screenDir_ / "screen").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    video.emplace(screenFd_, false);
+    video.emplace(screen_.fd(), false);
   }
-  ~Sandbox() {
-    video.reset();
-    ::close(screenFd_);
-  }
+  ~Sandbox() { video.reset(); }
 
   CommandOutcome run(std::string_view command, const std::string& comspec = "") {
     CommandInterpreter interpreter(files, *video, comspec);
@@ -54,8 +51,7 @@ class Sandbox {
   /// The screen's lines so far, split at CR LF.
   Lines screen() {
     video->flush();
-    const auto bytes = screenDir_.read("screen");
-    const std::string text(bytes.begin(), bytes.end());
+    const std::string text = screen_.contents();
     Lines lines;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
@@ -85,9 +81,8 @@ class Sandbox {
   std::optional<Video> video;
 
  private:
-  TempDir screenDir_;
+  pelatone::testing::ScreenFile screen_;
   ScopedWorkingDirectory cwd_;
-  int screenFd_ = -1;
 };
 
 const std::set<std::string> kStartTree = {"bell.wav", "old.voc", "empty.wav", "out/"};
