@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/folder_state.h"
 #include "support/screen_file.h"
 #include "support/temp_dir.h"
 
@@ -61,14 +62,7 @@ class Sandbox {
   }
 
   /// Every path below the working directory, directories ending in "/".
-  std::set<std::string> tree() const {
-    std::set<std::string> paths;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
-      std::string name = fs::relative(entry.path(), dir.path()).string();
-      paths.insert(entry.is_directory() ? name + "/" : name);
-    }
-    return paths;
-  }
+  std::set<std::string> tree() const { return pelatone::testing::folderPaths(dir.path()); }
 
   std::string content(const std::string& name) const {
     const auto bytes = dir.read(name);

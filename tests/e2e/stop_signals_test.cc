@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/folder_state.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
 #include "support/transcript.h"
@@ -140,25 +141,6 @@ class Started {
   int rawStatus_ = 0;
 };
 
-// A hash of every byte of a file, read in pieces.
-std::size_t fileHash(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> piece(std::size_t{1} << 20);
-  std::size_t hash = 0;
-  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
-    const std::string_view bytes(piece.data(), static_cast<std::size_t>(in.gcount()));
-    hash = hash * 1099511628211u ^ std::hash<std::string_view>{}(bytes);
-  }
-  return hash;
-}
-
-std::vector<std::string> visibleNames(const TempDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& name : dir.names())
-    if (!name.starts_with(".")) names.push_back(name);
-  return names;
-}
-
 // A WAV header over 1 GiB of samples that take no room on the disk.
 void makeLargeWav(const TempDir& dir, const std::string& name) {
   dir.write(name, wavFile(11025, 1000));
@@ -168,7 +150,7 @@ void makeLargeWav(const TempDir& dir, const std::string& name) {
 TEST(StopSignals, ASignalDuringALargeCopyEndsTheRunWithoutATarget) {
   TempDir dir;
   makeLargeWav(dir, "BIG.WAV");
-  const std::size_t before = fileHash(dir / "BIG.WAV");
+  const std::string before = fileHash(dir / "BIG.WAV");
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
     SCOPED_TRACE(strsignal(signal));
     Started program(dir.path(), {"BIG.WAV", "OUT.VOC", "V"}, {});
@@ -185,7 +167,7 @@ TEST(StopSignals, ASignalDuringALargeCopyEndsTheRunWithoutATarget) {
     EXPECT_EQ(ended.screen.ends_with("*Break*\r\n"), signal == SIGINT) << ended.screen;
     EXPECT_EQ(ended.screen.find("An error has ocurred"), std::string::npos) << ended.screen;
     EXPECT_EQ(ended.errors, "pelatone: interrupted\n");
-    EXPECT_EQ(visibleNames(dir), std::vector<std::string>{"BIG.WAV"});
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"BIG.WAV"});
   }
   EXPECT_EQ(fs::file_size(dir / "BIG.WAV"), kOneGiB);
   EXPECT_EQ(fileHash(dir / "BIG.WAV"), before);
@@ -200,7 +182,7 @@ TEST(StopSignals, AScreenReaderThatWentAwayEndsTheRunWith141AndNoTarget) {
   EXPECT_TRUE(ended.exited) << "killed by SIGPIPE instead of ending";
   EXPECT_EQ(ended.status, 141);
   EXPECT_EQ(ended.errors, "pelatone: interrupted\n");
-  EXPECT_EQ(visibleNames(dir), std::vector<std::string>{"IN.WAV"});
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"IN.WAV"});
   EXPECT_EQ(dir.read("IN.WAV"), input);
 }
 
@@ -232,7 +214,7 @@ TEST(StopSignals, AFileSizeLimitIsAFullDiskAndLeavesNoTarget) {
     EXPECT_EQ(ended.status, 1);
     EXPECT_TRUE(ended.screen.ends_with(diskFull)) << ended.screen;
     EXPECT_EQ(ended.errors, "pelatone: error 61: Disk is full\n");
-    EXPECT_EQ(visibleNames(dir), std::vector<std::string>{c.input});
+    EXPECT_EQ(dir.names(), std::vector<std::string>{c.input});
     EXPECT_EQ(dir.read(c.input), c.bytes);
   }
 }
