@@ -1,39 +1,27 @@
 // The asking forms with the keyboard on a pipe and the screen on a file:
 // exact transcripts, as a redirected run shows them.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "console/console.h"
 #include "console/program_end.h"
+#include "support/reply_pipe.h"
+#include "support/screen_file.h"
 
 namespace pelatone::console {
 namespace {
 
 class AskingFromPipe : public ::testing::Test {
  protected:
-  ~AskingFromPipe() override {
-    std::fclose(screen_);
-    if (input_ >= 0) ::close(input_);
-  }
-
   /// The keyboard reads exactly `typed` and then meets the end of input.
   Console& consoleTyping(const std::string& typed) {
-    int ends[2];
-    EXPECT_EQ(::pipe(ends), 0);
-    EXPECT_EQ(::write(ends[1], typed.data(), typed.size()),
-              static_cast<ssize_t>(typed.size()));
-    ::close(ends[1]);
     console_.reset();
     keyboard_.reset();
-    if (input_ >= 0) ::close(input_);
-    input_ = ends[0];
-    keyboard_.emplace(input_, false);
+    replies_.emplace(typed);
+    keyboard_.emplace(replies_->readFd(), false);
     console_.emplace(Devices{video_, *keyboard_, speaker_, interpreter_,
                              interrupts_, clock_, {}});
     return *console_;
@@ -41,27 +29,19 @@ class AskingFromPipe : public ::testing::Test {
 
   void clearTranscript() {
     video_.flush();
-    ASSERT_EQ(::ftruncate(fileno(screen_), 0), 0);
-    ASSERT_EQ(::lseek(fileno(screen_), 0, SEEK_SET), 0);
+    screen_.clear();
   }
 
   std::string transcript() {
     video_.flush();
-    std::string all;
-    char buffer[4096];
-    off_t offset = 0;
-    for (ssize_t n; (n = ::pread(fileno(screen_), buffer, sizeof buffer, offset)) > 0;
-         offset += n) {
-      all.append(buffer, static_cast<std::size_t>(n));
-    }
-    return all;
+    return screen_.contents();
   }
 
-  std::FILE* screen_ = std::tmpfile();
-  int input_ = -1;
+  testing::ScreenFile screen_;
+  std::optional<testing::ReplyPipe> replies_;
   dos::HostCalls host_;
   dos::DosFiles files_{host_};
-  dos::Video video_{fileno(screen_), false};
+  dos::Video video_{screen_.fd(), false};
   std::optional<dos::Keyboard> keyboard_;
   dos::Speaker speaker_;
   dos::CommandInterpreter interpreter_{files_, video_, ""};

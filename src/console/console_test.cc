@@ -6,71 +6,41 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "console/tone_steps.h"
-#include "errors/failure.h"
+#include "support/console_fixture.h"
+#include "support/raised_code.h"
 
 namespace pelatone::console {
 namespace {
 
 class ConsoleOnFile : public ::testing::Test {
  protected:
-  ConsoleOnFile() = default;
-  ~ConsoleOnFile() override { std::fclose(file_); }
-
-  std::string written() {
-    video_.flush();
-    return delivered();
-  }
+  std::string written() { return f.screen(); }
 
   /// What has reached the file, without flushing the screen first.
-  std::string delivered() {
-    std::string all;
-    char buffer[4096];
-    off_t offset = 0;
-    for (ssize_t n; (n = ::pread(fileno(file_), buffer, sizeof buffer, offset)) > 0;
-         offset += n) {
-      all.append(buffer, static_cast<std::size_t>(n));
-    }
-    return all;
-  }
+  std::string delivered() { return f.screenFile.contents(); }
 
   static void expectFailure(int code, const std::function<void()>& call,
                             const std::string& what) {
-    try {
-      call();
-      ADD_FAILURE() << what << ": nothing raised";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), code) << what;
-    }
+    EXPECT_EQ(testing::raisedCode(call), code) << what;
   }
 
-  std::FILE* file_ = std::tmpfile();
-  dos::HostCalls host_;
-  dos::DosFiles files_{host_};
-  dos::Video video_{fileno(file_), false};
-  dos::Keyboard keyboard_{-1, false};
-  dos::Speaker speaker_;
-  dos::CommandInterpreter interpreter_{files_, video_, ""};
-  dos::Interrupts interrupts_{files_};
-  dos::Clock clock_;
-  Console console_{
-      Devices{video_, keyboard_, speaker_, interpreter_, interrupts_, clock_, {}}};
+  testing::ConsoleFixture f;
 };
 
 TEST_F(ConsoleOnFile, NumberStandsWithOneBlankOnEachSide) {
-  console_.writeText("The file was sampled at");
-  console_.writeNumber(22050.0f, false);
-  console_.writeLine("Hz.");
-  console_.writeText("Sizes:");
-  console_.writeNumber(53, false);
-  console_.writeNumber(-7, true);
-  console_.writeNumber(1.5e-8f, true);
+  f.console.writeText("The file was sampled at");
+  f.console.writeNumber(22050.0f, false);
+  f.console.writeLine("Hz.");
+  f.console.writeText("Sizes:");
+  f.console.writeNumber(53, false);
+  f.console.writeNumber(-7, true);
+  f.console.writeNumber(1.5e-8f, true);
   EXPECT_EQ(written(),
             "The file was sampled at 22050 Hz.\r\n"
             "Sizes: 53 -7 \r\n"
@@ -96,7 +66,7 @@ TEST_F(ConsoleOnFile, LineFitRule) {
   const int nowhere = ::open("/dev/null", O_WRONLY);
   for (const auto& c : cases) {
     dos::Video video(nowhere, false);
-    Console console(Devices{video, keyboard_, speaker_, interpreter_, interrupts_, clock_, {}});
+    Console console(Devices{video, f.keyboard, f.speaker, f.interpreter, f.interrupts, f.clock, {}});
     const std::string before(static_cast<std::size_t>(c.before), 'b');
     const std::string text(static_cast<std::size_t>(c.length), 't');
     console.writeText(before);
@@ -116,16 +86,16 @@ TEST_F(ConsoleOnFile, LineFitRule) {
 TEST_F(ConsoleOnFile, TranscriptOfFitsWrapsAndLineEnds) {
   const std::string text73(73, 'x');
   const std::string text100(100, 'y');
-  console_.writeText("fourteen chars");
-  console_.writeLine(text73);
-  console_.writeLine(text100);
-  console_.writeLine(std::string(80, 'z'));  // a full line: no empty line after it
-  console_.writeLine();                      // at column 1: an empty line
-  console_.writeText("open");
-  console_.writeLine();                      // ends the open line
-  console_.writeLine("ab\rcd");              // a carriage return ends the line
-  console_.writeText(std::string(75, 'n'));
-  console_.writeNumber(22050, false);        // 7 characters do not fit in 5
+  f.console.writeText("fourteen chars");
+  f.console.writeLine(text73);
+  f.console.writeLine(text100);
+  f.console.writeLine(std::string(80, 'z'));  // a full line: no empty line after it
+  f.console.writeLine();                      // at column 1: an empty line
+  f.console.writeText("open");
+  f.console.writeLine();                      // ends the open line
+  f.console.writeLine("ab\rcd");              // a carriage return ends the line
+  f.console.writeText(std::string(75, 'n'));
+  f.console.writeNumber(22050, false);        // 7 characters do not fit in 5
   EXPECT_EQ(written(), "fourteen chars\r\n" + text73 + "\r\n" + std::string(80, 'y') +
                            "\r\n" + std::string(20, 'y') + "\r\n" + std::string(80, 'z') +
                            "\r\n\r\nopen\r\nab\r\ncd\r\n" + std::string(75, 'n') +
@@ -134,16 +104,16 @@ TEST_F(ConsoleOnFile, TranscriptOfFitsWrapsAndLineEnds) {
 }
 
 TEST_F(ConsoleOnFile, BeepAndClearScreen) {
-  console_.writeText("before");
-  console_.beep();
-  console_.setColours(14, 4);
-  console_.clearScreen();  // a file is not cleared, the open line is ended
-  console_.clearScreen();  // nothing open: nothing written
-  console_.writeText("after");
+  f.console.writeText("before");
+  f.console.beep();
+  f.console.setColours(14, 4);
+  f.console.clearScreen();  // a file is not cleared, the open line is ended
+  f.console.clearScreen();  // nothing open: nothing written
+  f.console.writeText("after");
   EXPECT_EQ(written(), "before\x07\r\nafter");
-  EXPECT_EQ(console_.cursorRow(), 1);
-  EXPECT_EQ(console_.cursorColumn(), 6);
-  EXPECT_EQ(console_.attributeAt(25, 80), 0x4E);
+  EXPECT_EQ(f.console.cursorRow(), 1);
+  EXPECT_EQ(f.console.cursorColumn(), 6);
+  EXPECT_EQ(f.console.attributeAt(25, 80), 0x4E);
 }
 
 TEST_F(ConsoleOnFile, ColoursAndTheAttributeOfOutput) {
@@ -157,10 +127,10 @@ TEST_F(ConsoleOnFile, ColoursAndTheAttributeOfOutput) {
   };
   int column = 1;
   for (const auto& c : cases) {
-    console_.setColours(c.foreground, c.background);
-    EXPECT_EQ(console_.outputAttribute(), c.attribute);
-    console_.writeText("x");
-    EXPECT_EQ(console_.attributeAt(1, column), c.attribute) << column;
+    f.console.setColours(c.foreground, c.background);
+    EXPECT_EQ(f.console.outputAttribute(), c.attribute);
+    f.console.writeText("x");
+    EXPECT_EQ(f.console.attributeAt(1, column), c.attribute) << column;
     ++column;
   }
   EXPECT_EQ(written().find('\x1b'), std::string::npos);
@@ -180,16 +150,16 @@ TEST_F(ConsoleOnFile, RangesOfTheScreenQueries) {
       {[](Console& c) { c.attributeAt(1, 0); }, "column 0"},
       {[](Console& c) { c.attributeAt(1, 81); }, "column 81"},
   };
-  for (const auto& c : cases) expectFailure(5, [&] { c.call(console_); }, c.what);
-  EXPECT_EQ(console_.attributeAt(25, 80), 0x07);
-  EXPECT_EQ(console_.outputAttribute(), 0x07);  // nothing set by a bad call
+  for (const auto& c : cases) expectFailure(5, [&] { c.call(f.console); }, c.what);
+  EXPECT_EQ(f.console.attributeAt(25, 80), 0x07);
+  EXPECT_EQ(f.console.outputAttribute(), 0x07);  // nothing set by a bad call
 }
 
 TEST_F(ConsoleOnFile, CursorWaitingBeyondTheEdgeReportsTheNextLine) {
-  console_.writeText(std::string(80, 'w'));
-  EXPECT_EQ(console_.cursorRow(), 2);
-  EXPECT_EQ(console_.cursorColumn(), 1);
-  console_.writeText("next");  // column 1: no line end of the fit rule
+  f.console.writeText(std::string(80, 'w'));
+  EXPECT_EQ(f.console.cursorRow(), 2);
+  EXPECT_EQ(f.console.cursorColumn(), 1);
+  f.console.writeText("next");  // column 1: no line end of the fit rule
   EXPECT_EQ(written(), std::string(80, 'w') + "\r\nnext");
 }
 
@@ -220,35 +190,35 @@ TEST_F(ConsoleOnFile, PlayToneRanges) {
       {1000, 65535.5f},  // rounds to 65536 ticks
   };
   for (const auto& c : refused) {
-    expectFailure(5, [&] { console_.playTone(c.frequency, c.duration); },
+    expectFailure(5, [&] { f.console.playTone(c.frequency, c.duration); },
                   std::to_string(c.frequency) + " Hz, " + std::to_string(c.duration));
   }
-  EXPECT_TRUE(speaker_.idle());
+  EXPECT_TRUE(f.speaker.idle());
 
-  console_.playTone(37, 0.03f);
-  console_.playTone(0, 0.03f);  // a silent step
-  console_.playTone(32767, 0.03f);
-  speaker_.waitIdle();
+  f.console.playTone(37, 0.03f);
+  f.console.playTone(0, 0.03f);  // a silent step
+  f.console.playTone(32767, 0.03f);
+  f.speaker.waitIdle();
 
   // A duration of 0 stops the tone that plays and queues nothing.
-  console_.playTone(1000, 65535.0f);
-  EXPECT_FALSE(speaker_.idle());
-  console_.playTone(30, 0.0f);  // no frequency check for a stop
-  EXPECT_TRUE(speaker_.idle());
-  EXPECT_EQ(speaker_.waiting(), 0);
+  f.console.playTone(1000, 65535.0f);
+  EXPECT_FALSE(f.speaker.idle());
+  f.console.playTone(30, 0.0f);  // no frequency check for a stop
+  EXPECT_TRUE(f.speaker.idle());
+  EXPECT_EQ(f.speaker.waiting(), 0);
 }
 
 // Both waits for the speaker are held up by a tone of an hour until the
 // text has been seen in the file; only then is the tone stopped.
 TEST_F(ConsoleOnFile, WhatWasWrittenReachesTheHostBeforeEveryWaitForTheSpeaker) {
   const std::function<void()> waits[] = {
-      [&] { console_.beep(); },
-      [&] { console_.playTone(1000, 0.03f); },
+      [&] { f.console.beep(); },
+      [&] { f.console.playTone(1000, 0.03f); },
   };
   std::string expected;
   for (const auto& wait : waits) {
-    console_.playTone(1000, 65535.0f);
-    console_.writeText("line before the wait");
+    f.console.playTone(1000, 65535.0f);
+    f.console.writeText("line before the wait");
     expected += "line before the wait";
     std::thread waiting(wait);
     bool seen = false;
@@ -257,9 +227,9 @@ TEST_F(ConsoleOnFile, WhatWasWrittenReachesTheHostBeforeEveryWaitForTheSpeaker) 
       if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(seen) << delivered();
-    console_.stopTones();
+    f.console.stopTones();
     waiting.join();
-    console_.stopTones();
+    f.console.stopTones();
     expected = written();
   }
   EXPECT_EQ(expected, "line before the wait\x07line before the wait");
@@ -276,8 +246,8 @@ TEST_F(ConsoleOnFile, TimeOfDayRoundsTheSeconds) {
       {{15, 59, 59, 50}, "16:00:00"},
   };
   for (const auto& c : cases) {
-    clock_.setSource([&] { return c.time; });
-    EXPECT_EQ(console_.timeOfDay(), c.text);
+    f.clock.setSource([&] { return c.time; });
+    EXPECT_EQ(f.console.timeOfDay(), c.text);
   }
 }
 
@@ -296,7 +266,7 @@ TEST_F(ConsoleOnFile, CommandTail) {
   };
   for (const auto& c : cases) {
     Console console(
-        Devices{video_, keyboard_, speaker_, interpreter_, interrupts_, clock_, c.held});
+        Devices{f.video, f.keyboard, f.speaker, f.interpreter, f.interrupts, f.clock, c.held});
     EXPECT_EQ(console.commandTail(), c.tail) << c.held;
   }
 }
@@ -310,7 +280,7 @@ TEST_F(ConsoleOnFile, CallInterruptOutsideTheNumbersRaisesNothing) {
     out.ax = 0x1234;
     out.flags = 0x0041;
     auto data = std::make_unique<dos::DataSegment>();
-    console_.callInterrupt(number, in, out, *data);
+    f.console.callInterrupt(number, in, out, *data);
     EXPECT_EQ(number, -1) << bad;
     EXPECT_EQ(out.ax, 0x1234);
     EXPECT_EQ(out.flags, 0x0041);
@@ -325,7 +295,7 @@ TEST_F(ConsoleOnFile, CallInterruptLoadsTheFlagsWithoutTrapAndInterruptBits) {
   in.flags = -1;   // every bit set
   dos::RegisterRecord out;
   auto data = std::make_unique<dos::DataSegment>();
-  console_.callInterrupt(number, in, out, *data);
+  f.console.callInterrupt(number, in, out, *data);
   EXPECT_EQ(number, 0x21);
   EXPECT_EQ(out.flags, 0x0FD5);
   EXPECT_EQ(out.dx, 0x0200);
@@ -333,19 +303,19 @@ TEST_F(ConsoleOnFile, CallInterruptLoadsTheFlagsWithoutTrapAndInterruptBits) {
 
 TEST_F(ConsoleOnFile, RunCommand) {
   // What was written stands before what the command writes.
-  console_.writeText("Copying...");
-  const dos::CommandOutcome outcome = console_.runCommand(std::string(124, 'q'));
+  f.console.writeText("Copying...");
+  const dos::CommandOutcome outcome = f.console.runCommand(std::string(124, 'q'));
   EXPECT_EQ(outcome.start, dos::CommandOutcome::Start::started);
   EXPECT_EQ(written().rfind("Copying...", 0), 0u);
   EXPECT_GT(written().size(), std::string("Copying...").size());
 
-  dos::CommandInterpreter missing(files_, video_, "/nonexistent/interpreter");
-  Console console(Devices{video_, keyboard_, speaker_, missing, interrupts_, clock_, {}});
+  dos::CommandInterpreter missing(f.files, f.video, "/nonexistent/interpreter");
+  Console console(Devices{f.video, f.keyboard, f.speaker, missing, f.interrupts, f.clock, {}});
   expectFailure(5, [&] { console.runCommand("dir x"); }, "interpreter that cannot start");
 
   // A command of any length runs: this one is refused by the interpreter
   // for its own reason, after it was handed over whole.
-  const dos::CommandOutcome longCommand = console_.runCommand("copy " + std::string(400, 'a'));
+  const dos::CommandOutcome longCommand = f.console.runCommand("copy " + std::string(400, 'a'));
   EXPECT_EQ(longCommand.start, dos::CommandOutcome::Start::started);
   EXPECT_EQ(longCommand.failureCode, 52);
 }

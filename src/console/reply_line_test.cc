@@ -22,6 +22,7 @@
 
 #include "console/console.h"
 #include "console/program_end.h"
+#include "support/screen_file.h"
 
 namespace pelatone::console {
 namespace {
@@ -315,16 +316,13 @@ TEST(ReplyOnTerminal, ScreenOnAFileGetsTheFinishedReplyOnly) {
   std::string file;
   const TypedReply typed = typeOnTerminal(
       "abc" + kHome + "X" + kIns + "\t\x7f\r", [&](dos::Keyboard& keyboard, dos::Video&) {
-        std::FILE* screen = std::tmpfile();
+        testing::ScreenFile screen;
         std::string reply;
         {
-          dos::Video video(fileno(screen), false);
+          dos::Video video(screen.fd(), false);
           reply = readReplyLine(keyboard, video, 0x07);
         }
-        char buffer[256];
-        const ssize_t n = ::pread(fileno(screen), buffer, sizeof buffer, 0);
-        file.assign(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
-        std::fclose(screen);
+        file = screen.contents();
         return reply;
       });
   EXPECT_EQ(typed.reply, "X      bc");

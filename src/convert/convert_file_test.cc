@@ -5,27 +5,27 @@
 #include <algorithm>
 #include <string>
 
-#include "convert/conversion_fixture_test_support.h"
 #include "errors/failure.h"
+#include "support/conversion_fixture.h"
 
 namespace pelatone {
 namespace {
 
 using testing::Bytes;
 using testing::ConversionFixture;
+using testing::bytesOf;
 using testing::hexBytes;
 using testing::operator+;
 using testing::resized;
 using testing::sampleBytes;
-using testing::textBytes;
 
 const std::string description = "Bell sample!";  // twelve characters
 
 /// Bytes of a full 44-byte WAV header: RIFF length, rate and data length.
-Bytes wavFile(const std::string& riffLength, const std::string& rate, std::size_t length) {
-  return resized(textBytes("RIFF") + hexBytes(riffLength) + textBytes("WAVEfmt ") +
+Bytes wavWithFields(const std::string& riffLength, const std::string& rate, std::size_t length) {
+  return resized(bytesOf("RIFF") + hexBytes(riffLength) + bytesOf("WAVEfmt ") +
                      hexBytes("10 00 00 00 01 00 01 00") + hexBytes(rate) + hexBytes(rate) +
-                     hexBytes("01 00 08 00") + textBytes("data") + hexBytes("18 4E 00 00") +
+                     hexBytes("01 00 08 00") + bytesOf("data") + hexBytes("18 4E 00 00") +
                      sampleBytes(length),
                  length);
 }
@@ -47,15 +47,15 @@ Bytes expectedWav(const Bytes& input, Fields v) {
   const Bytes length{v.sizeLow, m, v.sizeHigh, 0};
   const Bytes rate{v.rateLow, v.rateHigh, 0, 0};
   return overlaid(input,
-                  textBytes("RIFF") + length + textBytes("WAVEfmt ") +
+                  bytesOf("RIFF") + length + bytesOf("WAVEfmt ") +
                       hexBytes("10 00 00 00 01 00 01 00") + rate + rate + hexBytes("01 00 08 00") +
-                      textBytes("data") + length,
+                      bytesOf("data") + length,
                   48);
 }
 
 Bytes expectedVoc(const Bytes& input, Fields v, std::uint8_t timeConstant) {
   return overlaid(input,
-                  textBytes("Creative Voice File") + hexBytes("1A 1A 00 0A 01 29 11 01") +
+                  bytesOf("Creative Voice File") + hexBytes("1A 1A 00 0A 01 29 11 01") +
                       Bytes{v.sizeLow, v.sizeMiddle, v.sizeHigh, timeConstant, 0},
                   32);
 }
@@ -63,9 +63,9 @@ Bytes expectedVoc(const Bytes& input, Fields v, std::uint8_t timeConstant) {
 Bytes expectedSnd(const Bytes& input, Fields v) {
   const Bytes size{v.sizeLow, v.sizeMiddle, v.sizeHigh};
   return overlaid(input,
-                  textBytes("SOUND") + hexBytes("1A 00 00") + size + Bytes(5, 0) + size +
+                  bytesOf("SOUND") + hexBytes("1A 00 00") + size + Bytes(5, 0) + size +
                       Bytes{0, v.rateLow, v.rateHigh, 0, 0} + hexBytes("0A 00 04 00") +
-                      textBytes(description) + Bytes(88, 0),
+                      bytesOf(description) + Bytes(88, 0),
                   128);
 }
 
@@ -78,13 +78,13 @@ struct Source {
 };
 
 std::vector<Source> sources() {
-  const Bytes wav = wavFile("20 4E 00 00", "11 2B 00 00", 160);
-  const Bytes voc = resized(textBytes("Creative Voice File") + hexBytes("1A 1A 00 0A 01 29 11 01") +
+  const Bytes wav = wavWithFields("20 4E 00 00", "11 2B 00 00", 160);
+  const Bytes voc = resized(bytesOf("Creative Voice File") + hexBytes("1A 1A 00 0A 01 29 11 01") +
                                 hexBytes("10 27 00 A6 00") + sampleBytes(128, 9),
                             160);
-  const Bytes snd = resized(textBytes("SOUND") + hexBytes("1A 00 00 88 13 00 00 00 00 00 00") +
+  const Bytes snd = resized(bytesOf("SOUND") + hexBytes("1A 00 00 88 13 00 00 00 00 00 00") +
                                 hexBytes("88 13 00 00 22 56 00 00 0A 00 04 00") +
-                                textBytes("descriptions") + Bytes(88, 0) + sampleBytes(32, 5),
+                                bytesOf("descriptions") + Bytes(88, 0) + sampleBytes(32, 5),
                             160);
   Bytes voc8000 = voc;
   voc8000[30] = 131;  // outside the bands: 1000000 / 125 Hz
@@ -136,7 +136,7 @@ TEST(ConvertFile, EverySourceKindToEveryTargetGivesTheLayoutOverTheCopy) {
 }
 
 TEST(ConvertFile, WorkedExampleGivesTheListedBytesFromWavAndFromHeaderlessInput) {
-  const Bytes wav = wavFile("20 4E 00 00", "11 2B 00 00", 200);
+  const Bytes wav = wavWithFields("20 4E 00 00", "11 2B 00 00", 200);
   const Bytes raw = sampleBytes(200, 1);
   const Bytes wavHeader = hexBytes(
       "52 49 46 46 20 4C 00 00 57 41 56 45 66 6D 74 20 10 00 00 00 01 00 01 00 "
@@ -147,7 +147,7 @@ TEST(ConvertFile, WorkedExampleGivesTheListedBytesFromWavAndFromHeaderlessInput)
   const Bytes sndHeader =
       hexBytes("53 4F 55 4E 44 1A 00 00 20 4E 00 00 00 00 00 00 20 4E 00 00 11 2B 00 00 "
                "0A 00 04 00") +
-      textBytes(description) + Bytes(88, 0);
+      bytesOf(description) + Bytes(88, 0);
   struct Target {
     const char* letter;
     const Bytes& header;
@@ -171,7 +171,7 @@ TEST(ConvertFile, WorkedExampleGivesTheListedBytesFromWavAndFromHeaderlessInput)
 
 TEST(ConvertFile, WritesTheConversionLinesInOrder) {
   ConversionFixture f;
-  f.dir.write("bell.wav", wavFile("20 4E 00 00", "11 2B 00 00", 100));
+  f.dir.write("bell.wav", wavWithFields("20 4E 00 00", "11 2B 00 00", 100));
   f.job.targetFormat = "v";
   f.convert("BELL.WAV", "BELL.VOC");
   EXPECT_EQ(f.screen(),
@@ -187,7 +187,7 @@ TEST(ConvertFile, WritesTheConversionLinesInOrder) {
 
 TEST(ConvertFile, SndDescriptionIsAskedBehindTheConvertingLine) {
   ConversionFixture f(description + "\n");
-  f.dir.write("BELL.WAV", wavFile("20 4E 00 00", "11 2B 00 00", 100));
+  f.dir.write("BELL.WAV", wavWithFields("20 4E 00 00", "11 2B 00 00", 100));
   f.job.targetFormat = "s";
   f.convert("BELL.WAV", "BELL.SND");
   const std::string screen = f.screen();
@@ -201,7 +201,7 @@ TEST(ConvertFile, SndDescriptionIsAskedBehindTheConvertingLine) {
 TEST(ConvertFile, AnyOtherFormatWordIsRefusedAfterClearAndBellWithTheCopyClosed) {
   for (const char* format : {"x", "WAV", "", "ss", "w "}) {
     ConversionFixture f;
-    const Bytes wav = wavFile("20 4E 00 00", "11 2B 00 00", 100);
+    const Bytes wav = wavWithFields("20 4E 00 00", "11 2B 00 00", 100);
     f.dir.write("BELL.WAV", wav);
     f.job.targetFormat = format;
     EXPECT_EQ(f.convert("BELL.WAV", "BELL.OUT"), ConversionOutcome::formatRefused) << format;
@@ -226,7 +226,7 @@ TEST(ConvertFile, FailedCopyRaisesItsCauseBeforeAnythingIsOpened) {
   };
   for (const auto& c : cases) {
     ConversionFixture f;
-    f.dir.write("BELL.WAV", wavFile("20 4E 00 00", "11 2B 00 00", 100));
+    f.dir.write("BELL.WAV", wavWithFields("20 4E 00 00", "11 2B 00 00", 100));
     f.job.targetFormat = "V";
     try {
       f.convert(c.source, c.target);
@@ -242,7 +242,7 @@ TEST(ConvertFile, FailedCopyRaisesItsCauseBeforeAnythingIsOpened) {
 
 TEST(ConvertFile, FileConvertedOntoItselfIsConvertedInPlace) {
   ConversionFixture f;
-  const Bytes wav = wavFile("20 4E 00 00", "11 2B 00 00", 100);
+  const Bytes wav = wavWithFields("20 4E 00 00", "11 2B 00 00", 100);
   f.dir.write("BELL.WAV", wav);
   f.job.targetFormat = "V";
   EXPECT_EQ(f.convert("BELL.WAV", "BELL.WAV"), ConversionOutcome::converted);

@@ -4,12 +4,14 @@
 
 #include <string>
 
-#include "convert/conversion_fixture_test_support.h"
+#include "support/conversion_fixture.h"
+#include "support/transcript.h"
 
 namespace pelatone {
 namespace {
 
 using testing::ConversionFixture;
+using testing::count;
 using testing::sampleBytes;
 
 const std::string report =
@@ -18,12 +20,6 @@ const std::string speedRefused =
     "\a\r\nThis program only supports speeds between 256 and 65535 Hz!\r\n";
 const std::string sizeRefused =
     "\a\r\nThis program only supports filesizes between 256 and 16777215 Bytes!\r\n";
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
 
 TEST(HeaderlessParameters, GivenSpeedAndSizeAskNothing) {
   ConversionFixture f;  // no replies: a question would end the program
@@ -59,9 +55,9 @@ TEST(HeaderlessParameters, SpeedOutsideItsRangeIsRefusedAndAskedAgain) {
     EXPECT_EQ(f.job.speed, c.speed) << c.replies;
     EXPECT_EQ(f.header.rateLow, c.rateLow) << c.replies;
     EXPECT_EQ(f.header.rateHigh, c.rateHigh) << c.replies;
-    EXPECT_EQ(occurrences(screen, speedRefused), c.refusals) << screen;
-    EXPECT_EQ(occurrences(screen, "What is the speed of the file in Hertz? "), c.refusals + 1);
-    EXPECT_EQ(occurrences(screen, "dir"), 0u);
+    EXPECT_EQ(count(screen, speedRefused), c.refusals) << screen;
+    EXPECT_EQ(count(screen, "What is the speed of the file in Hertz? "), c.refusals + 1);
+    EXPECT_EQ(count(screen, "dir"), 0u);
   }
 }
 
@@ -94,11 +90,11 @@ TEST(HeaderlessParameters, SizeOutsideItsRangeListsTheCopyAgainAndAsksAgain) {
     EXPECT_EQ(f.header.sizeLow, c.sizeLow) << c.replies;
     EXPECT_EQ(f.header.sizeMiddle, c.sizeMiddle) << c.replies;
     EXPECT_EQ(f.header.sizeHigh, c.sizeHigh) << c.replies;
-    EXPECT_EQ(occurrences(screen, sizeRefused), c.refusals) << screen;
+    EXPECT_EQ(count(screen, sizeRefused), c.refusals) << screen;
     // Each question stands behind a listing of the copy, which shows its length.
-    EXPECT_EQ(occurrences(screen, "Directory of"), c.refusals + 1) << screen;
+    EXPECT_EQ(count(screen, "Directory of"), c.refusals + 1) << screen;
     EXPECT_NE(screen.find("RAW      DAT       1234"), std::string::npos) << screen;
-    EXPECT_EQ(occurrences(screen, "What is the size of the file in bytes (See Above)? "),
+    EXPECT_EQ(count(screen, "What is the size of the file in bytes (See Above)? "),
               c.refusals + 1);
     EXPECT_LT(screen.find("1234"), screen.find("What is the size"));
   }

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "convert/conversion_fixture_test_support.h"
+#include "support/conversion_fixture.h"
 
 namespace pelatone {
 namespace {
 
 using testing::Bytes;
 using testing::ConversionFixture;
-using testing::textBytes;
+using testing::bytesOf;
 
 TEST(SndHeaderWriter, DescriptionIsAskedAndStoredBlankFilledToTwelve) {
   struct Case {
@@ -33,7 +33,7 @@ TEST(SndHeaderWriter, DescriptionIsAskedAndStoredBlankFilledToTwelve) {
     f.workingFile.close();
     const Bytes out = f.dir.read("OUT.SND");
     ASSERT_EQ(out.size(), 128u);
-    EXPECT_EQ(Bytes(out.begin() + 28, out.begin() + 40), textBytes(c.stored)) << c.reply;
+    EXPECT_EQ(Bytes(out.begin() + 28, out.begin() + 40), bytesOf(c.stored)) << c.reply;
     EXPECT_EQ(f.screen(), "Enter 12 character description for the file? " +
                               std::string(c.reply) + "\r\n");
   }

@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/conversion_fixture_test_support.h"
+#include "support/conversion_fixture.h"
 
 namespace pelatone {
 namespace {
 
 using testing::Bytes;
 using testing::ConversionFixture;
+using testing::bytesOf;
 using testing::hexBytes;
 using testing::operator+;
 using testing::resized;
 using testing::sampleBytes;
-using testing::textBytes;
 
 /// Reads the header of a file holding the bytes; a headerless file takes
 /// its speed and size from the job, so nothing is asked.
@@ -37,7 +37,7 @@ TEST(SourceHeader, TagIsTheFirstFourBytesComparedExactly) {
   };
   for (const auto& c : cases) {
     ConversionFixture f;
-    readFrom(f, textBytes(c.start));
+    readFrom(f, bytesOf(c.start));
     EXPECT_EQ(f.header.sourceKind, c.kind) << '"' << c.start << '"';
     EXPECT_TRUE(f.workingFile.isOpen());
   }
@@ -58,12 +58,12 @@ TEST(SourceHeader, EachReaderTakesItsBytesAndLastReadsItsOwnRecord) {
                    hexBytes("22 56 00 00 0A 00 04 00"),
        0x10, 0x27, 0x05, 0x22, 0x56, 16},
       // VOC: size at 27-29, time constant at 30 (166: 11000 Hz).
-      {"Crea", textBytes("tive Voice File") + hexBytes("1A 1A 00 0A 01 29 11 01 40 1F 00 A6 00"),
+      {"Crea", bytesOf("tive Voice File") + hexBytes("1A 1A 00 0A 01 29 11 01 40 1F 00 A6 00"),
        0x40, 0x1F, 0x00, 0xF8, 0x2A, 24},
   };
   for (const auto& c : cases) {
     ConversionFixture f;
-    const Bytes file = textBytes(c.tag) + c.bytes + sampleBytes(40);
+    const Bytes file = bytesOf(c.tag) + c.bytes + sampleBytes(40);
     readFrom(f, file);
     EXPECT_EQ(f.header.sourceKind, c.tag);
     EXPECT_EQ(f.header.sizeLow, c.sizeLow) << c.tag;
@@ -90,13 +90,13 @@ TEST(SourceHeader, HeaderlessDataLeavesRecordOneInTheBuffer) {
 
 TEST(SourceHeader, EveryOtherSourceClearsAVocTimeConstantLeftFromTheFileBefore) {
   const Bytes sources[] = {
-      textBytes("RIFF") + sampleBytes(40),
-      textBytes("SOUND") + sampleBytes(40),
+      bytesOf("RIFF") + sampleBytes(40),
+      bytesOf("SOUND") + sampleBytes(40),
       sampleBytes(40),
   };
   for (const Bytes& source : sources) {
     ConversionFixture f;
-    Bytes voc = resized(textBytes("Creative Voice File"), 32);
+    Bytes voc = resized(bytesOf("Creative Voice File"), 32);
     voc[30] = 131;
     readFrom(f, voc);
     ASSERT_EQ(f.header.vocTimeConstant, 131);  // the file before set it

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "convert/conversion_fixture_test_support.h"
+#include "support/conversion_fixture.h"
 
 namespace pelatone {
 namespace {
 
 using testing::Bytes;
 using testing::ConversionFixture;
+using testing::bytesOf;
 using testing::resized;
-using testing::textBytes;
 
 TEST(VocHeaderReader, TimeConstantBandsAreOpenAtBothEndsAndOutsideThemTheRateIsTheVocRelation) {
   // Outside the bands: 1000000 / (256 - t), halves to even, at most 65535;
@@ -32,7 +32,7 @@ TEST(VocHeaderReader, TimeConstantBandsAreOpenAtBothEndsAndOutsideThemTheRateIsT
     ConversionFixture f;
     f.header.rateLow = 0x77;  // left over from a file before: never kept
     f.header.vocTimeConstant = 99;
-    Bytes file = resized(textBytes("Creative Voice File"), 32);
+    Bytes file = resized(bytesOf("Creative Voice File"), 32);
     file[30] = static_cast<std::uint8_t>(c.timeConstant);
     f.readWith(vocFormat, file);
     EXPECT_EQ(f.header.rateHigh * 256 + f.header.rateLow, c.rate) << c.timeConstant;

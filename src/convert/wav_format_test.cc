@@ -4,28 +4,28 @@
 
 #include <string>
 
-#include "convert/conversion_fixture_test_support.h"
+#include "support/conversion_fixture.h"
 
 namespace pelatone {
 namespace {
 
 using testing::Bytes;
 using testing::ConversionFixture;
+using testing::bytesOf;
 using testing::hexBytes;
 using testing::operator+;
 using testing::sampleBytes;
-using testing::textBytes;
 
 TEST(WavHeaderReader, RateKeepsOnlyItsLowSixteenBitsAndACutFileReadsZeros) {
   ConversionFixture f;
   // 88200 Hz is 01 58 88h: read as 22664.
-  f.readWith(wavFormat, textBytes("RIFF") + hexBytes("24 00 00 00") + sampleBytes(16) +
+  f.readWith(wavFormat, bytesOf("RIFF") + hexBytes("24 00 00 00") + sampleBytes(16) +
                            hexBytes("88 58 01 00"));
   EXPECT_EQ(f.header.rateLow, 0x88);
   EXPECT_EQ(f.header.rateHigh, 0x58);
 
   ConversionFixture cut;
-  cut.readWith(wavFormat, textBytes("RIFF") + hexBytes("24 01"));
+  cut.readWith(wavFormat, bytesOf("RIFF") + hexBytes("24 01"));
   EXPECT_EQ(cut.header.sizeLow, 0x24);
   EXPECT_EQ(cut.header.sizeMiddle, 0x01);
   EXPECT_EQ(cut.header.sizeHigh, 0x00);

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/folder_state.h"
+#include "support/screen_file.h"
 #include "support/temp_dir.h"
 
 namespace pelatone::dos {
@@ -38,13 +40,9 @@ class Sandbox {
     dir.write("old.voc", std::string(100, 'o'));
     dir.write("empty.wav", "");
     fs::create_directory(dir / "out");
-    screenFd_ = ::open((screenDir_ / "screen").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    video.emplace(screenFd_, false);
+    video.emplace(screen_.fd(), false);
   }
-  ~Sandbox() {
-    video.reset();
-    ::close(screenFd_);
-  }
+  ~Sandbox() { video.reset(); }
 
   CommandOutcome run(std::string_view command, const std::string& comspec = "") {
     CommandInterpreter interpreter(files, *video, comspec);
@@ -54,8 +52,7 @@ class Sandbox {
   /// The screen's lines so far, split at CR LF.
   Lines screen() {
     video->flush();
-    const auto bytes = screenDir_.read("screen");
-    const std::string text(bytes.begin(), bytes.end());
+    const std::string text = screen_.contents();
     Lines lines;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
@@ -65,14 +62,7 @@ class Sandbox {
   }
 
   /// Every path below the working directory, directories ending in "/".
-  std::set<std::string> tree() const {
-    std::set<std::string> paths;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
-      std::string name = fs::relative(entry.path(), dir.path()).string();
-      paths.insert(entry.is_directory() ? name + "/" : name);
-    }
-    return paths;
-  }
+  std::set<std::string> tree() const { return pelatone::testing::folderPaths(dir.path()); }
 
   std::string content(const std::string& name) const {
     const auto bytes = dir.read(name);
@@ -85,9 +75,8 @@ class Sandbox {
   std::optional<Video> video;
 
  private:
-  TempDir screenDir_;
+  pelatone::testing::ScreenFile screen_;
   ScopedWorkingDirectory cwd_;
-  int screenFd_ = -1;
 };
 
 const std::set<std::string> kStartTree = {"bell.wav", "old.voc", "empty.wav", "out/"};

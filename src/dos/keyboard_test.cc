@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/reply_pipe.h"
+
 namespace pelatone::dos {
 namespace {
 
@@ -21,14 +23,7 @@ bool sameMode(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// A pipe that holds `typed` and then ends.
-int pipeHolding(const std::string& typed) {
-  int ends[2];
-  EXPECT_EQ(::pipe(ends), 0);
-  EXPECT_EQ(::write(ends[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-  ::close(ends[1]);
-  return ends[0];
-}
+using pelatone::testing::ReplyPipe;
 
 constexpr std::size_t kNoCut = std::numeric_limits<std::size_t>::max();
 
@@ -46,21 +41,20 @@ TEST(KeyboardOnPipe, LinesUpToLineFeed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    const int fd = pipeHolding(c.typed);
-    Keyboard keyboard(fd, false);
+    const ReplyPipe typed(c.typed);
+    Keyboard keyboard(typed.readFd(), false);
     for (const std::string& line : c.lines) {
       const std::optional<LineRead> read = keyboard.readLine(kNoCut);
       ASSERT_TRUE(read);
       EXPECT_EQ(read->text, line);
     }
     EXPECT_EQ(keyboard.readLine(kNoCut), std::nullopt);
-    ::close(fd);
   }
 }
 
 TEST(KeyboardOnPipe, LineCutCountsTheRefusedCharacters) {
-  const int fd = pipeHolding("abcdef\r\nxy\n");
-  Keyboard keyboard(fd, false);
+  const ReplyPipe typed("abcdef\r\nxy\n");
+  Keyboard keyboard(typed.readFd(), false);
   const std::optional<LineRead> first = keyboard.readLine(3);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->text, "abc");
@@ -69,7 +63,6 @@ TEST(KeyboardOnPipe, LineCutCountsTheRefusedCharacters) {
   ASSERT_TRUE(second);
   EXPECT_EQ(second->text, "xy");
   EXPECT_EQ(second->refused, 0u);
-  ::close(fd);
 }
 
 class KeyboardOnTerminal : public ::testing::Test {

@@ -1,34 +1,22 @@
 // A screen whose keyboard is a terminal read a line at a time: the reply and
 // its line end stand on the screen by the terminal's own echo.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include "dos/video.h"
+#include "support/screen_file.h"
 
 namespace pelatone::dos {
 namespace {
 
-std::string bytesOf(std::FILE* file) {
-  std::string all;
-  char buffer[4096];
-  off_t offset = 0;
-  for (ssize_t n; (n = ::pread(fileno(file), buffer, sizeof buffer, offset)) > 0; offset += n) {
-    all.append(buffer, static_cast<std::size_t>(n));
-  }
-  return all;
-}
-
 struct EchoedScreen : ::testing::Test {
-  ~EchoedScreen() override { std::fclose(file); }
   std::string written() {
     video.flush();
-    return bytesOf(file);
+    return file.contents();
   }
-  std::FILE* file = std::tmpfile();
-  Video video{fileno(file), false, true};
+  pelatone::testing::ScreenFile file;
+  Video video{file.fd(), false, true};
 };
 
 TEST_F(EchoedScreen, TheEchoedReplyGoesIntoTheModelAndItsLineEndIsNotWrittenAgain) {

@@ -7,31 +7,14 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
+
+#include "support/screen_file.h"
 
 namespace pelatone::dos {
 namespace {
 
-// A file that stands in for redirected standard output.
-class FileOutput {
- public:
-  FileOutput() : file_(std::tmpfile()) {}
-  ~FileOutput() { std::fclose(file_); }
-  int fd() const { return fileno(file_); }
-  std::string bytes() const {
-    std::string all;
-    char buffer[4096];
-    off_t offset = 0;
-    for (ssize_t n; (n = ::pread(fd(), buffer, sizeof buffer, offset)) > 0; offset += n) {
-      all.append(buffer, static_cast<std::size_t>(n));
-    }
-    return all;
-  }
-
- private:
-  std::FILE* file_;
-};
+using pelatone::testing::ScreenFile;
 
 void put(Video& video, const std::string& text, std::uint8_t attribute = 0x07) {
   for (char c : text) video.putCharacter(static_cast<std::uint8_t>(c), attribute);
@@ -46,16 +29,16 @@ std::string rowText(const Video& video, int row) {
 }
 
 TEST(VideoToFile, WritesPlainBytesWithCrLfAndBellOnlyWhenFlushed) {
-  FileOutput out;
+  ScreenFile out;
   Video video(out.fd(), false);
   put(video, "Hello", 0x1F);
   video.lineEnd();
   video.bell();  // a bell is heard at once: it flushes
   put(video, "A\x07z", 0x4E);
-  EXPECT_EQ(out.bytes(), "Hello\r\n\x07");
+  EXPECT_EQ(out.contents(), "Hello\r\n\x07");
   video.flush();
-  EXPECT_EQ(out.bytes(), "Hello\r\n\x07" "A\x07z");
-  EXPECT_EQ(out.bytes().find('\x1b'), std::string::npos);
+  EXPECT_EQ(out.contents(), "Hello\r\n\x07" "A\x07z");
+  EXPECT_EQ(out.contents().find('\x1b'), std::string::npos);
   EXPECT_EQ(video.attributeAt(1, 1), 0x1F);
   EXPECT_EQ(video.characterAt(2, 3), 'z');
   EXPECT_EQ(video.cursorRow(), 2);
@@ -63,7 +46,7 @@ TEST(VideoToFile, WritesPlainBytesWithCrLfAndBellOnlyWhenFlushed) {
 }
 
 TEST(VideoToFile, CursorWaitsAfterTheLastColumn) {
-  FileOutput out;
+  ScreenFile out;
   Video video(out.fd(), false);
   const std::string full(Video::columns, 'x');
   put(video, full);
@@ -81,11 +64,11 @@ TEST(VideoToFile, CursorWaitsAfterTheLastColumn) {
   EXPECT_EQ(video.cursorRow(), 3);
   EXPECT_EQ(video.cursorColumn(), 2);
   video.flush();
-  EXPECT_EQ(out.bytes(), full + "\r\n" + full + "\r\ny");
+  EXPECT_EQ(out.contents(), full + "\r\n" + full + "\r\ny");
 }
 
 TEST(VideoToFile, BottomLineScrollsUp) {
-  FileOutput out;
+  ScreenFile out;
   Video video(out.fd(), false);
   for (int row = 1; row <= Video::rows; ++row) {
     put(video, std::string(1, static_cast<char>('A' + row - 1)), static_cast<std::uint8_t>(row));
@@ -110,7 +93,7 @@ TEST(VideoToFile, BottomLineScrollsUp) {
 }
 
 TEST(VideoToFile, ClearEndsAnOpenLineAndBlanksTheModel) {
-  FileOutput out;
+  ScreenFile out;
   Video video(out.fd(), false);
   video.clear(0x1F);  // nothing open: nothing written
   put(video, "abc");
@@ -118,7 +101,7 @@ TEST(VideoToFile, ClearEndsAnOpenLineAndBlanksTheModel) {
   put(video, std::string(Video::columns, 'w'));  // waiting beyond the edge
   video.clear(0x07);
   video.flush();
-  EXPECT_EQ(out.bytes(), "abc\r\n" + std::string(Video::columns, 'w') + "\r\n");
+  EXPECT_EQ(out.contents(), "abc\r\n" + std::string(Video::columns, 'w') + "\r\n");
   EXPECT_EQ(video.cursorRow(), 1);
   EXPECT_EQ(video.cursorColumn(), 1);
   EXPECT_EQ(rowText(video, 1), std::string(Video::columns, ' '));
@@ -211,14 +194,14 @@ TEST(VideoToTerminal, CursorMovesByLinesAndToAColumn) {
 }
 
 TEST(VideoToFile, CursorMovesInTheModelOnly) {
-  FileOutput out;
+  ScreenFile out;
   Video video(out.fd(), false);
   put(video, "abc");
   video.lineEnd();
   video.moveCursor(-1, 2);
   put(video, "x");
   video.flush();
-  EXPECT_EQ(out.bytes(), "abc\r\nx");
+  EXPECT_EQ(out.contents(), "abc\r\nx");
   EXPECT_EQ(video.characterAt(1, 2), 'x');
   EXPECT_EQ(video.cursorColumn(), 3);
 }

@@ -42,7 +42,7 @@ TEST(ReportError, ExactReportsAndWhatFollowsThem) {
     ErrorState error;
     error.errorCode = c.code;
     const auto next = reportError(f.console, error, "");
-    EXPECT_EQ(f.output(), testing::reportBlock(c.type, c.solution, c.code)) << c.code;
+    EXPECT_EQ(f.screen(), testing::reportBlock(c.type, c.solution, c.code)) << c.code;
     EXPECT_EQ(next == AfterReport::startOver, c.startsOver) << c.code;
 
     ErrorState again;
@@ -56,7 +56,7 @@ TEST(ReportError, OutOfMemorySolutionStandsOnItsOwnLines) {
   ErrorState error;
   error.errorCode = 7;
   EXPECT_EQ(reportError(f.console, error, ""), AfterReport::endProgram);
-  EXPECT_EQ(f.output(),
+  EXPECT_EQ(f.screen(),
             testing::reportBlock("Out of memory",
                       "\r\nRelease memory by exiting multi-tasking environments\r\n"
                       "and releasing TSR's.",
@@ -69,7 +69,7 @@ TEST(ReportError, EndsALineTheFailingStepHadBegun) {
   ErrorState error;
   error.errorCode = 53;
   reportError(f.console, error, "");
-  EXPECT_EQ(f.output().substr(0, 26), "Copying A.WAV to B.VOC\a\r\nA");
+  EXPECT_EQ(f.screen().substr(0, 26), "Copying A.WAV to B.VOC\a\r\nA");
 }
 
 TEST(AdviceTable, NoCodeFallsUnderTwoRowsAndUncoveredCodesHaveNone) {

@@ -12,24 +12,16 @@
 #include "dos/dos_files.h"
 #include "dos/host_calls.h"
 #include "errors/failure.h"
+#include "support/raised_code.h"
 #include "support/temp_dir.h"
 
 namespace pelatone {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
+using testing::bytesOf;
+using testing::raisedCode;
 using testing::TempDir;
-
-/// The code of the failure the step raises, or 0 when it raises none.
-template <typename Step>
-int raisedCode(Step&& step) {
-  try {
-    step();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return 0;
-}
 
 /// Bytes 1, 2, 3 ... of the given count, so every offset is recognisable.
 Bytes countingBytes(std::size_t count) {
@@ -40,7 +32,6 @@ Bytes countingBytes(std::size_t count) {
 
 Bytes bufferOf(const RecordFile& file) { return Bytes(file.buffer().begin(), file.buffer().end()); }
 
-Bytes bytesFrom(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 int accessMode(int flags) { return flags & O_ACCMODE; }
 
@@ -369,7 +360,7 @@ TEST_F(RecordFileTest, WritingPastTheEndLengthensTheFile) {
   file.storeField(views[0], "RECORD 6");
   file.writeRecord(6);
   Bytes expected = countingBytes(40);
-  const Bytes tail = bytesFrom("RECORD 6");
+  const Bytes tail = bytesOf("RECORD 6");
   expected.insert(expected.end(), tail.begin(), tail.end());
   EXPECT_EQ(dir.read("FORTY.BIN"), expected);
 }

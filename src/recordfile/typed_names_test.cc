@@ -17,6 +17,8 @@
 #include "dos/video.h"
 #include "errors/failure.h"
 #include "recordfile/record_file.h"
+#include "support/folder_state.h"
+#include "support/raised_code.h"
 #include "support/temp_dir.h"
 
 namespace pelatone {
@@ -25,13 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScopedWorkingDirectory;
 using testing::TempDir;
-
-std::set<std::string> treeOf(const fs::path& root) {
-  std::set<std::string> paths;
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    paths.insert(fs::relative(entry.path(), root).string());
-  return paths;
-}
 
 TEST(TypedNames, CopyRecordFileDirAndSearchReadANameAlike) {
   struct Case {
@@ -66,7 +61,7 @@ TEST(TypedNames, CopyRecordFileDirAndSearchReadANameAlike) {
     dir.write("bell.wav", "RIFF bell");
     dir.write("src.wav", "RIFF source");
     fs::create_directory(dir / "sub");
-    std::set<std::string> tree = treeOf(dir.path());
+    std::set<std::string> tree = testing::folderPaths(dir.path());
     if (!c.file.empty()) tree.insert(c.file);
 
     dos::HostCalls host;
@@ -83,12 +78,7 @@ TEST(TypedNames, CopyRecordFileDirAndSearchReadANameAlike) {
       }
 
       RecordFile record(files);
-      int raised = 0;
-      try {
-        record.open(c.name);
-      } catch (const Failure& failure) {
-        raised = failure.code();
-      }
+      const int raised = testing::raisedCode([&] { record.open(c.name); });
       EXPECT_EQ(raised, c.recordCode);
       if (raised == 0) {
         // The record file holds the very file COPY wrote.
@@ -103,7 +93,7 @@ TEST(TypedNames, CopyRecordFileDirAndSearchReadANameAlike) {
       EXPECT_EQ(step.status == dos::SearchStatus::found ? step.file.name : "", c.found);
     }
     ::close(screen);
-    EXPECT_EQ(treeOf(dir.path()), tree) << "nothing made but the file named";
+    EXPECT_EQ(testing::folderPaths(dir.path()), tree) << "nothing made but the file named";
   }
 }
 

@@ -79,7 +79,7 @@ TEST(ShowUsage, OnlyAWholeTailOfQuestionMarkOrSlashQuestionMark) {
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.status, kExitNormal);
     }
-    const std::string out = f.output();
+    const std::string out = f.screen();
     EXPECT_EQ(out.substr(0, 3), "\a\r\n");
     EXPECT_NE(out.find("\r\n                [speed] [size]\r\n"), std::string::npos);
     EXPECT_TRUE(out.ends_with("respective holders.\r\n"));

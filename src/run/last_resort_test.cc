@@ -6,21 +6,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "console/program_end.h"
 #include "run/program.h"
 #include "run/run_flow.h"
+#include "support/screen_file.h"
 #include "support/temp_dir.h"
 
 namespace pelatone {
 namespace {
-
-std::string contentsOf(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The screen is a file, or a pseudo-terminal whose other end gives what it
 // showed; standard error is a file.
@@ -33,6 +26,8 @@ struct Ending {
 Ending lastResortWith(bool screenIsTerminal) {
   testing::TempDir dir;
   testing::ScopedWorkingDirectory cwd(dir.path());
+  testing::ScreenFile screenFile;
+  testing::ScreenFile errorFile;
   int terminal = -1;
   MachineSettings settings;
   if (screenIsTerminal) {
@@ -42,11 +37,11 @@ Ending lastResortWith(bool screenIsTerminal) {
     ::unlockpt(terminal);
     settings.outputFd = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
   } else {
-    settings.outputFd = ::open((dir / ".screen").c_str(), O_CREAT | O_RDWR, 0600);
+    settings.outputFd = screenFile.fd();
   }
   settings.outputIsTerminal = screenIsTerminal;
   settings.inputFd = ::open("/dev/null", O_RDONLY);
-  settings.errorFd = ::open((dir / ".errors").c_str(), O_CREAT | O_RDWR, 0600);
+  settings.errorFd = errorFile.fd();
   Ending ending;
   {
     Machine machine(settings);
@@ -63,10 +58,11 @@ Ending lastResortWith(bool screenIsTerminal) {
     if (n > 0) ending.screen.assign(shown, static_cast<std::size_t>(n));
     ::close(terminal);
   } else {
-    ending.screen = contentsOf(dir / ".screen");
+    ending.screen = screenFile.contents();
   }
-  ending.errors = contentsOf(dir / ".errors");
-  for (const int fd : {settings.inputFd, settings.outputFd, settings.errorFd}) ::close(fd);
+  ending.errors = errorFile.contents();
+  ::close(settings.inputFd);
+  if (screenIsTerminal) ::close(settings.outputFd);
   return ending;
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/console_fixture.h"
+#include "support/raised_code.h"
 
 namespace pelatone {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "support/folder_snapshot.h"
+#include "support/folder_state.h"
 #include "support/intact.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
@@ -50,13 +50,13 @@ TEST(CommandLine, WordsTheShellExpandedAreRefusedAndNothingIsTouched) {
       std::filesystem::create_directories((dir / name).parent_path());
       dir.write(name, wavFile(11025, 300));
     }
-    const FolderSnapshot before = snapshotOf(dir);
+    const FolderState before = folderState(dir.path());
     ASSERT_FALSE(before.empty());
     const auto run = runPelatone(dir.path(), c.arguments, {.input = "v\nDoor bell\n"});
     EXPECT_EQ(run.status, 2) << c.name << run.output;
     EXPECT_EQ(run.errors, c.errors) << c.name;
     EXPECT_EQ(run.output, "") << c.name;
-    EXPECT_EQ(snapshotOf(dir), before) << c.name;
+    EXPECT_EQ(folderState(dir.path()), before) << c.name;
   }
 }
 
@@ -77,22 +77,20 @@ TEST(CommandLine, TheQuotedFormsAndAnUnknownThirdWordStillConvert) {
   EXPECT_EQ(run.status, 0) << run.output << run.errors;
   EXPECT_NE(run.output.find("Enter the format to convert TO"), std::string::npos);
 
-  const FolderSnapshot after = snapshotOf(dir);
-  std::vector<std::string> names;
-  for (const auto& [name, bytes] : after) names.push_back(name);
+  const std::vector<std::string> names = dir.names();
   EXPECT_EQ(names, (std::vector<std::string>{"A.VOC", "B.VOC", "V", "V.SND", "X.WAV", "a.wav",
                                              "b.wav"}));
-  for (const std::string name : {"a.wav", "b.wav", "V"}) EXPECT_EQ(after.at(name), wav) << name;
-  EXPECT_EQ(header(after.at("A.VOC"), 19), "Creative Voice File");
-  EXPECT_EQ(header(after.at("B.VOC"), 19), "Creative Voice File");
-  EXPECT_EQ(header(after.at("V.SND"), 5), "SOUND");
-  EXPECT_EQ(header(after.at("X.WAV"), 4), "RIFF");
+  for (const std::string name : {"a.wav", "b.wav", "V"}) EXPECT_EQ(dir.read(name), wav) << name;
+  EXPECT_EQ(header(dir.read("A.VOC"), 19), "Creative Voice File");
+  EXPECT_EQ(header(dir.read("B.VOC"), 19), "Creative Voice File");
+  EXPECT_EQ(header(dir.read("V.SND"), 5), "SOUND");
+  EXPECT_EQ(header(dir.read("X.WAV"), 4), "RIFF");
 }
 
 TEST(CommandLine, HelpAndVersionAnswerAndAnUnknownOptionIsRefused) {
   TempDir dir;
   dir.write("bell.wav", wavFile(11025, 300));
-  const FolderSnapshot before = snapshotOf(dir);
+  const FolderState before = folderState(dir.path());
   const auto usage = runPelatone(dir.path(), {"/?"});
   ASSERT_NE(usage.output.find("Usage: PELATONE"), std::string::npos);
   for (const std::string word : {"--help", "-h", "--HELP", "-H"}) {
@@ -122,7 +120,7 @@ TEST(CommandLine, HelpAndVersionAnswerAndAnUnknownOptionIsRefused) {
     EXPECT_EQ(run.errors, r.errors);
     EXPECT_EQ(run.output, "") << r.errors;
   }
-  EXPECT_EQ(snapshotOf(dir), before);
+  EXPECT_EQ(folderState(dir.path()), before);
 }
 
 TEST(CommandLine, AFailedWriteToStandardOutputEndsWithStatusOneAndTheConversionStands) {

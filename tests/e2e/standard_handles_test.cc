@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "support/folder_snapshot.h"
+#include "support/folder_state.h"
 #include "support/intact.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
@@ -39,12 +39,13 @@ TEST(StandardHandles, AClosedHandleTakesNoFileInItsPlace) {
       const std::string name = std::string(job.name) + ", handle " + std::to_string(closed);
       TempDir dir;
       dir.write(job.inputName, job.input);
-      const FolderSnapshot before = snapshotOf(dir);
+      const FolderState before = folderState(dir.path());
       const auto run = runPelatone(dir.path(), job.arguments,
                                    {.input = job.replies, .closedStreams = {closed}});
-      const FolderSnapshot after = snapshotOf(dir);
+      const FolderState after = folderState(dir.path());
       EXPECT_EQ(after.at(job.inputName), before.at(job.inputName)) << name;
-      for (const auto& [file, bytes] : after) {
+      for (const auto& [file, state] : after) {
+        const Bytes bytes = dir.read(file);
         for (const std::string text : {"Pelatone v2.0", "Copying ", "Checking format",
                                        "Converting ", "Enter ", "What is the", "*Break*"})
           EXPECT_FALSE(holds(bytes, text)) << name << ": \"" << text << "\" is in " << file;

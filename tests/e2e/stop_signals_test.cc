@@ -5,19 +5,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <thread>
 #include <vector>
 
+#include "support/folder_state.h"
+#include "support/run_program.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
 #include "support/transcript.h"
@@ -29,136 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr std::uintmax_t kOneGiB = std::uintmax_t{1} << 30;
 
-struct StartOptions {
-  std::optional<rlim_t> fileSizeLimit;  // RLIMIT_FSIZE in bytes
-  bool screenReaderGone = false;        // standard output: a pipe nobody reads
-  std::string replies;                  // standard input (a pipe holding them)
-};
-
-struct Ended {
-  bool exited = false;  // by exit(), not killed by the signal
-  int status = -1;
-  std::string screen;
-  std::string errors;  // standard error
-};
-
-// The program started in `dir` with the replies as standard input and
-// standard output and standard error into pipes (small: read once the
-// program has ended), the signals as a shell leaves them.
-class Started {
- public:
-  Started(const fs::path& dir, const std::vector<std::string>& words, const StartOptions& options)
-      : options_(options) {
-    int screen[2];
-    int errors[2];
-    int replies[2];
-    if (::pipe(screen) != 0 || ::pipe(errors) != 0 || ::pipe(replies) != 0)
-      throw std::runtime_error("pipe failed");
-    // The replies fit the pipe's buffer.
-    if (::write(replies[1], options.replies.data(), options.replies.size()) < 0)
-      throw std::runtime_error("write failed");
-    ::close(replies[1]);
-    std::vector<std::string> argv{PELATONE_BINARY};
-    argv.insert(argv.end(), words.begin(), words.end());
-    std::vector<char*> pointers;
-    for (auto& word : argv) pointers.push_back(word.data());
-    pointers.push_back(nullptr);
-    if (options.screenReaderGone) ::close(screen[0]);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      // Only async-signal-safe calls between fork and exec.
-      struct sigaction usual {};
-      usual.sa_handler = SIG_DFL;
-      for (int s = 1; s < NSIG; ++s) ::sigaction(s, &usual, nullptr);
-      sigset_t none;
-      sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      if (options.fileSizeLimit) {
-        const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-      }
-      ::dup2(replies[0], 0);
-      ::dup2(screen[1], 1);
-      ::dup2(errors[1], 2);
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
-      ::execv(PELATONE_BINARY, pointers.data());
-      ::_exit(127);
-    }
-    ::close(screen[1]);
-    ::close(errors[1]);
-    ::close(replies[0]);
-    errorsFd_ = errors[0];
-    screenFd_ = options.screenReaderGone ? -1 : screen[0];
-  }
-  ~Started() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (screenFd_ >= 0) ::close(screenFd_);
-    if (errorsFd_ >= 0) ::close(errorsFd_);
-  }
-
-  // True once `file` exists, false when the program ended first or 20 s passed.
-  bool waitFor(const fs::path& file) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (fs::exists(file)) return true;
-      if (::waitpid(pid_, &rawStatus_, WNOHANG) == pid_) {
-        pid_ = -1;
-        return false;
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return false;
-  }
-
-  void send(int signal) { ::kill(pid_, signal); }
-
-  Ended end() {
-    if (pid_ > 0) {
-      ::waitpid(pid_, &rawStatus_, 0);
-      pid_ = -1;
-    }
-    Ended ended;
-    ended.exited = WIFEXITED(rawStatus_);
-    ended.status = ended.exited ? WEXITSTATUS(rawStatus_) : 128 + WTERMSIG(rawStatus_);
-    char buffer[4096];
-    ssize_t n;
-    while (screenFd_ >= 0 && (n = ::read(screenFd_, buffer, sizeof buffer)) > 0)
-      ended.screen.append(buffer, static_cast<std::size_t>(n));
-    while ((n = ::read(errorsFd_, buffer, sizeof buffer)) > 0)
-      ended.errors.append(buffer, static_cast<std::size_t>(n));
-    return ended;
-  }
-
- private:
-  StartOptions options_;
-  pid_t pid_ = -1;
-  int screenFd_ = -1;
-  int errorsFd_ = -1;
-  int rawStatus_ = 0;
-};
-
-// A hash of every byte of a file, read in pieces.
-std::size_t fileHash(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> piece(std::size_t{1} << 20);
-  std::size_t hash = 0;
-  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
-    const std::string_view bytes(piece.data(), static_cast<std::size_t>(in.gcount()));
-    hash = hash * 1099511628211u ^ std::hash<std::string_view>{}(bytes);
-  }
-  return hash;
-}
-
-std::vector<std::string> visibleNames(const TempDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& name : dir.names())
-    if (!name.starts_with(".")) names.push_back(name);
-  return names;
-}
-
 // A WAV header over 1 GiB of samples that take no room on the disk.
 void makeLargeWav(const TempDir& dir, const std::string& name) {
   dir.write(name, wavFile(11025, 1000));
@@ -168,24 +33,24 @@ void makeLargeWav(const TempDir& dir, const std::string& name) {
 TEST(StopSignals, ASignalDuringALargeCopyEndsTheRunWithoutATarget) {
   TempDir dir;
   makeLargeWav(dir, "BIG.WAV");
-  const std::size_t before = fileHash(dir / "BIG.WAV");
+  const std::string before = fileHash(dir / "BIG.WAV");
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
     SCOPED_TRACE(strsignal(signal));
-    Started program(dir.path(), {"BIG.WAV", "OUT.VOC", "V"}, {});
+    StartedProgram program(dir.path(), {"BIG.WAV", "OUT.VOC", "V"});
     ASSERT_TRUE(program.waitFor(dir / "OUT.VOC")) << "the copy never began";
     program.send(signal);
-    const Ended ended = program.end();
+    const ProgramRun ended = program.end();
 
     EXPECT_TRUE(ended.exited) << "killed by the signal instead of ending";
     EXPECT_EQ(ended.status, 128 + signal);
-    EXPECT_NE(ended.screen.find("Copying BIG.WAV to OUT.VOC...\r\n"), std::string::npos)
-        << ended.screen;
+    EXPECT_NE(ended.output.find("Copying BIG.WAV to OUT.VOC...\r\n"), std::string::npos)
+        << ended.output;
     // Stopped in the copy: the conversion that follows it never began.
-    EXPECT_EQ(ended.screen.find("Checking format"), std::string::npos) << ended.screen;
-    EXPECT_EQ(ended.screen.ends_with("*Break*\r\n"), signal == SIGINT) << ended.screen;
-    EXPECT_EQ(ended.screen.find("An error has ocurred"), std::string::npos) << ended.screen;
+    EXPECT_EQ(ended.output.find("Checking format"), std::string::npos) << ended.output;
+    EXPECT_EQ(ended.output.ends_with("*Break*\r\n"), signal == SIGINT) << ended.output;
+    EXPECT_EQ(ended.output.find("An error has ocurred"), std::string::npos) << ended.output;
     EXPECT_EQ(ended.errors, "pelatone: interrupted\n");
-    EXPECT_EQ(visibleNames(dir), std::vector<std::string>{"BIG.WAV"});
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"BIG.WAV"});
   }
   EXPECT_EQ(fs::file_size(dir / "BIG.WAV"), kOneGiB);
   EXPECT_EQ(fileHash(dir / "BIG.WAV"), before);
@@ -195,12 +60,12 @@ TEST(StopSignals, AScreenReaderThatWentAwayEndsTheRunWith141AndNoTarget) {
   TempDir dir;
   const Bytes input = wavFile(11025, 300000);
   dir.write("IN.WAV", input);
-  Started program(dir.path(), {"IN.WAV", "OUT.VOC", "V"}, {.screenReaderGone = true});
-  const Ended ended = program.end();
+  StartedProgram program(dir.path(), {"IN.WAV", "OUT.VOC", "V"}, {.outputReaderGone = true});
+  const ProgramRun ended = program.end();
   EXPECT_TRUE(ended.exited) << "killed by SIGPIPE instead of ending";
   EXPECT_EQ(ended.status, 141);
   EXPECT_EQ(ended.errors, "pelatone: interrupted\n");
-  EXPECT_EQ(visibleNames(dir), std::vector<std::string>{"IN.WAV"});
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"IN.WAV"});
   EXPECT_EQ(dir.read("IN.WAV"), input);
 }
 
@@ -225,14 +90,14 @@ TEST(StopSignals, AFileSizeLimitIsAFullDiskAndLeavesNoTarget) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     dir.write(c.input, c.bytes);
-    Started program(dir.path(), c.words,
-                    {.fileSizeLimit = c.limit, .replies = "Door bell\n"});  // for SND
-    const Ended ended = program.end();
+    StartedProgram program(dir.path(), c.words,
+                           {.input = "Door bell\n", .fileSizeLimit = c.limit});  // for SND
+    const ProgramRun ended = program.end();
     EXPECT_TRUE(ended.exited) << "killed by SIGXFSZ";
     EXPECT_EQ(ended.status, 1);
-    EXPECT_TRUE(ended.screen.ends_with(diskFull)) << ended.screen;
+    EXPECT_TRUE(ended.output.ends_with(diskFull)) << ended.output;
     EXPECT_EQ(ended.errors, "pelatone: error 61: Disk is full\n");
-    EXPECT_EQ(visibleNames(dir), std::vector<std::string>{c.input});
+    EXPECT_EQ(dir.names(), std::vector<std::string>{c.input});
     EXPECT_EQ(dir.read(c.input), c.bytes);
   }
 }

@@ -208,10 +208,7 @@ TEST(Faults, EachFaultEndsInItsReportAndLeavesTheInputAndNoHalfCopy) {
     EXPECT_GT(scene.faults, 0);
     EXPECT_EQ(run.status, c.status);
     EXPECT_TRUE(run.screen.ends_with(c.screenEnd)) << run.screen;
-    std::vector<std::string> names;
-    for (const auto& name : scene.dir.names())
-      if (!name.starts_with(".")) names.push_back(name);
-    EXPECT_EQ(names, c.namesAfter);
+    EXPECT_EQ(scene.dir.names(), c.namesAfter);
     if (!scene.input.empty()) {
       EXPECT_EQ(scene.dir.read(scene.inputName), scene.input);
     }

@@ -176,10 +176,7 @@ void expectNoUnfinishedTarget(const Case& c) {
   EXPECT_NE(run.screen.find("Copying " + c.inputName + " to " + c.outputName + "..."),
             std::string::npos)
       << run.screen;
-  std::vector<std::string> names;
-  for (const auto& name : dir.names())
-    if (!name.starts_with(".")) names.push_back(name);
-  EXPECT_EQ(names, std::vector<std::string>{c.inputName});
+  EXPECT_EQ(dir.names(), std::vector<std::string>{c.inputName});
   EXPECT_EQ(dir.read(c.inputName), c.input) << "the input is not as it was";
 }
 
@@ -208,10 +205,7 @@ TEST(UnfinishedTargets, ARefusedLetterThenAKnownOneConvertsTheTarget) {
   const InProcessRun run = runInProcess(dir, "IN.WAV OUT.VOC X", "v\n", [](dos::HostCalls&) {});
   EXPECT_EQ(run.status, 0) << run.screen;
   EXPECT_EQ(count(run.screen, "Copying IN.WAV to OUT.VOC..."), 2u) << run.screen;
-  std::vector<std::string> names;
-  for (const auto& name : dir.names())
-    if (!name.starts_with(".")) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"IN.WAV", "OUT.VOC"}));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"IN.WAV", "OUT.VOC"}));
   const Bytes output = dir.read("OUT.VOC");
   EXPECT_EQ(std::string(output.begin(), output.begin() + 8), "Creative");
   EXPECT_EQ(dir.read("IN.WAV"), input);

@@ -3,25 +3,30 @@
 // as such. Two states compare equal when nothing in the folder changed.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace pelatone::testing {
 
 using FolderState = std::map<std::string, std::string>;
 
-/// FNV-1a over the file's bytes, with the size in front.
+/// The file's size and a hash of its bytes, read in pieces of 1 MiB so that
+/// a file of a gigabyte takes a moment.
 inline std::string fileHash(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  std::uint64_t hash = 14695981039346656037ull;
-  std::uint64_t size = 0;
-  for (std::istreambuf_iterator<char> it(in), end; it != end; ++it, ++size) {
-    hash ^= static_cast<unsigned char>(*it);
-    hash *= 1099511628211ull;
+  std::vector<char> piece(std::size_t{1} << 20);
+  std::size_t hash = 0;
+  std::size_t size = 0;
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+    const std::string_view bytes(piece.data(), static_cast<std::size_t>(in.gcount()));
+    hash = hash * 1099511628211u ^ std::hash<std::string_view>{}(bytes);
+    size += bytes.size();
   }
   return "file " + std::to_string(size) + " " + std::to_string(hash);
 }
@@ -39,6 +44,18 @@ inline FolderState folderState(const std::filesystem::path& folder) {
       state[name] = fileHash(entry.path());
   }
   return state;
+}
+
+/// Every path below the folder, relative to it; a directory (or a link to
+/// one) ends in "/".
+inline std::set<std::string> folderPaths(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::set<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    paths.insert(entry.is_directory() ? name + "/" : name);
+  }
+  return paths;
 }
 
 }  // namespace pelatone::testing

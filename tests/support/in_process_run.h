@@ -3,16 +3,15 @@
 // and host calls that a test may change before the run starts.
 #pragma once
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "run/machine.h"
 #include "run/program.h"
 #include "run/run_flow.h"
-#include "support/console_fixture.h"
+#include "support/reply_pipe.h"
+#include "support/screen_file.h"
 #include "support/temp_dir.h"
 
 namespace pelatone::testing {
@@ -25,18 +24,18 @@ struct InProcessRun {
 inline InProcessRun runInProcess(const TempDir& dir, const std::string& tail,
                                  const std::string& replies,
                                  const std::function<void(dos::HostCalls&)>& inject) {
-  ConsoleFiles files(dir, replies);
+  ScreenFile screen;
+  ReplyPipe replyPipe(replies);
   ScopedWorkingDirectory workingDirectory(dir.path());
   MachineSettings settings;
-  settings.inputFd = files.inputFd;
-  settings.outputFd = files.screenFd;
+  settings.inputFd = replyPipe.readFd();
+  settings.outputFd = screen.fd();
   settings.commandTail = tail;
   Machine machine(settings);
   inject(machine.host);
   auto program = std::make_unique<Program>(machine);
   const int status = runProgram(*program);
-  std::ifstream in(files.screenPath, std::ios::binary);
-  return {status, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
+  return {status, screen.contents()};
 }
 
 }  // namespace pelatone::testing

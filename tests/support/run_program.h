@@ -1,18 +1,26 @@
-// Runs the built program in a directory, with arguments and standard input
-// from a pipe, and gives what it wrote and its exit status.
+// Starts the built program in a directory, with arguments and standard
+// input from a pipe, and gives what it wrote and its exit status: at once
+// (runPelatone), or after the test has waited for a file and sent a signal
+// (StartedProgram). The program starts with the signals as a shell leaves
+// them: every one at its default action, none blocked.
 #pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace pelatone::testing {
 
 struct ProgramRun {
-  std::string output;  // standard output, bytes as written
-  std::string errors;  // standard error
-  int status = -1;     // exit status, or 128 + signal
+  std::string output;    // standard output, bytes as written
+  std::string errors;    // standard error
+  int status = -1;       // exit status, or 128 + signal
+  bool exited = false;   // by exit(), not killed by a signal
 };
 
 struct ProgramOptions {
@@ -26,6 +34,36 @@ struct ProgramOptions {
   /// When set, standard output goes to this file (such as /dev/full)
   /// instead of being captured.
   std::string outputFile;
+  /// Standard output a pipe whose reading end is closed before the start.
+  bool outputReaderGone = false;
+  std::optional<rlim_t> fileSizeLimit;  // RLIMIT_FSIZE in bytes
+};
+
+class StartedProgram {
+ public:
+  StartedProgram(const std::filesystem::path& directory,
+                 const std::vector<std::string>& arguments, const ProgramOptions& options = {});
+  /// A program still running is killed.
+  ~StartedProgram();
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  /// True once `file` exists; false when the program ended first or 20 s passed.
+  bool waitFor(const std::filesystem::path& file);
+  void send(int signal);
+  /// Feeds the rest of the input, reads both outputs to their ends and waits
+  /// for the program (killing it after the options' timeout).
+  ProgramRun end();
+
+ private:
+  ProgramOptions options_;
+  pid_t pid_ = -1;
+  int inputFd_ = -1;
+  int outputFd_ = -1;
+  int errorsFd_ = -1;
+  std::size_t written_ = 0;  // bytes of the input fed so far
+  int rawStatus_ = 0;
+  bool ended_ = false;
 };
 
 ProgramRun runPelatone(const std::filesystem::path& directory,

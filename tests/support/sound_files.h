@@ -2,12 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
+
+#include "support/bytes.h"
 
 namespace pelatone::testing {
-
-using Bytes = std::vector<std::uint8_t>;
 
 /// A 44-byte 8-bit mono WAV header for `samples` bytes at `rate`, then the
 /// samples (a ramp, so that any shifted byte shows).

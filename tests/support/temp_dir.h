@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace pelatone::testing {
 
 class TempDir {
@@ -38,7 +40,5 @@ class ScopedWorkingDirectory {
  private:
   std::filesystem::path previous_;
 };
-
-std::vector<std::uint8_t> bytesOf(const std::string& text);
 
 }  // namespace pelatone::testing
