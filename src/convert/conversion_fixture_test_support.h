@@ -166,7 +166,7 @@ struct ConversionFixture {
   ConversionJob job;
   HeaderFields header;
   UnfinishedTarget unfinished;
-  ConversionContext context{console, workingFile, job, header, files, unfinished};
+  ConversionContext context{console, workingFile, job, header, unfinished};
 };
 
 }  // namespace pelatone::testing

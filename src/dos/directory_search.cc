@@ -9,7 +9,6 @@
 #include "dos/dos_names.h"
 #include "dos/host_error_map.h"
 #include "dos/wildcard.h"
-#include "errors/failure.h"
 
 namespace pelatone::dos {
 namespace {
@@ -70,9 +69,13 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
   std::vector<std::string> names;
   if (host.readDirectory(directory.hostPath.c_str(), names) != 0) {
     const DosError condition = dosErrorFor(errno, HostOperation::search);
-    if (const int code = criticalFailureCode(condition)) raise(code);
-    step.status = condition == DosError::accessDenied ? SearchStatus::noMoreFiles
-                                                      : SearchStatus::pathNotFound;
+    if (isCritical(condition)) {
+      step.status = SearchStatus::diskFailed;
+      step.diskError = condition;
+    } else {
+      step.status = condition == DosError::accessDenied ? SearchStatus::noMoreFiles
+                                                        : SearchStatus::pathNotFound;
+    }
     return step;
   }
   // In order of DOS name, and spellings of one DOS name in byte order, where

@@ -14,23 +14,11 @@
 #include <vector>
 
 #include "dos/dos_error.h"
+#include "dos/dos_names.h"
 #include "dos/host_calls.h"
 #include "dos/listing_cache.h"
 
 namespace pelatone::dos {
-
-/// Why a name cannot be used as a DOS file name.
-enum class NameProblem {
-  none,
-  empty,
-  deviceName,    // a name beginning KYBD:, SCRN:, CONS:, COM1:, COM2:, LPT1: to
-                 // LPT3: or PIPE:; a last component CON, AUX, PRN, NUL, COM1 to
-                 // COM4 or LPT1 to LPT3, with or without a colon or an extension
-  unknownDrive,  // a drive letter other than C:
-  badName,       // a character DOS refuses (a blank inside the name among
-                 // them), a wildcard in the file's own name,
-                 // two dots in a component, a dot behind more than 8 characters
-};
 
 /// The full DOS path of a resolved name in upper case, for example
 /// C:\SOUNDS\BELL.WAV. For a name relative to the current directory it is

@@ -3,6 +3,18 @@
 #include <array>
 
 namespace pelatone::dos {
+
+DosError nameError(NameProblem problem) {
+  switch (problem) {
+    case NameProblem::none: return DosError::none;
+    case NameProblem::empty: return DosError::noName;
+    case NameProblem::deviceName: return DosError::deviceName;
+    case NameProblem::unknownDrive: return DosError::unknownUnit;
+    case NameProblem::badName: return DosError::badName;
+  }
+  return DosError::badName;
+}
+
 namespace {
 
 constexpr std::array<std::string_view, 9> kDeviceNames = {
