@@ -102,7 +102,7 @@ class CommandInterpreter::Messages {
 };
 
 CommandInterpreter::CommandInterpreter(DosFiles& files, Video& video, std::string comspec)
-    : files_(files), video_(video), comspec_(std::move(comspec)), copier_(files.host()) {}
+    : files_(files), video_(video), comspec_(std::move(comspec)) {}
 
 CommandOutcome CommandInterpreter::run(std::string_view command) {
   if (!servesItself(comspec_)) return startProgram(command);
@@ -212,10 +212,9 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
     return known(cause);
   }
 
-  // The source was opened just now: it is copied from its start, and its
-  // size from that open tells when the copy is complete.
-  DosError error = copier_.copy(files_.hostDescriptor(input.value),
-                                files_.hostDescriptor(output.value), files_.sizeAtOpen(input.value));
+  // The source was opened just now: it is copied from its start.
+  DosError error = DosError::none;
+  if (files_.copy(input.value, output.value) != DosError::none) error = files_.extendedError();
   files_.close(input.value);
   const DosError closing = files_.close(output.value);
   if (error == DosError::none && closing != DosError::none) error = files_.extendedError();

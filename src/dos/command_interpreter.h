@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "dos/dos_files.h"
-#include "dos/file_copy.h"
 #include "dos/video.h"
 
 namespace pelatone::dos {
@@ -48,7 +47,6 @@ class CommandInterpreter {
   DosFiles& files_;
   Video& video_;
   std::string comspec_;
-  FileCopy copier_;
 };
 
 }  // namespace pelatone::dos

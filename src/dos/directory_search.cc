@@ -1,13 +1,9 @@
 #include "dos/directory_search.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <ctime>
 
 #include "dos/dos_names.h"
-#include "dos/host_error_map.h"
 #include "dos/wildcard.h"
 
 namespace pelatone::dos {
@@ -65,19 +61,18 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
   }
   const std::string& wanted = file.components[0];
 
-  HostCalls& host = files_.host();
-  std::vector<std::string> names;
-  if (host.readDirectory(directory.hostPath.c_str(), names) != 0) {
-    const DosError condition = dosErrorFor(errno, HostOperation::search);
-    if (isCritical(condition)) {
+  DosResult<std::vector<std::string>> listed = files_.namesIn(directory);
+  if (!listed.ok()) {
+    if (isCritical(listed.error)) {
       step.status = SearchStatus::diskFailed;
-      step.diskError = condition;
+      step.diskError = listed.error;
     } else {
-      step.status = condition == DosError::accessDenied ? SearchStatus::noMoreFiles
-                                                        : SearchStatus::pathNotFound;
+      step.status = listed.error == DosError::accessDenied ? SearchStatus::noMoreFiles
+                                                           : SearchStatus::pathNotFound;
     }
     return step;
   }
+  std::vector<std::string>& names = listed.value;
   // In order of DOS name, and spellings of one DOS name in byte order, where
   // the upper-case spelling, when there is one, comes first. The one a later
   // open would pick (the upper-case name, else the first) is the first of
@@ -97,13 +92,11 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
   const std::string* taken = nullptr;  // the spelling taken for the last DOS name
   for (const std::string& hostName : names) {
     if (taken && equalsIgnoringCase(*taken, hostName)) continue;
-    const std::string path =
-        directory.hostPath == "/" ? "/" + hostName : directory.hostPath + "/" + hostName;
-    struct stat info {};
-    if (host.stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    const std::optional<EntryInfo> entry = files_.entryIn(directory, hostName);
+    if (!entry || !entry->isFile) continue;
     FoundFile found{upperCase(hostName), 0, 0, 0};
-    found.size = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(info.st_size);
-    stampTime(found, info.st_mtime);
+    found.size = entry->size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(entry->size);
+    stampTime(found, entry->modified);
     search.matches.push_back(std::move(found));
     taken = &hostName;
   }

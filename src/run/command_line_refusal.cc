@@ -1,7 +1,5 @@
 #include "run/command_line_refusal.h"
 
-#include <sys/stat.h>
-
 #include <limits>
 
 #include "console/program_end.h"
@@ -92,8 +90,7 @@ void refuseExpandedWords(console::Console& console, dos::DosFiles& files) {
   const std::vector<std::string> words =
       splitWords(console.typedCommandTail(), std::numeric_limits<std::size_t>::max());
   const auto exists = [&files](const std::string& word) {
-    struct stat info {};
-    if (files.host().stat(word.c_str(), &info) == 0) return true;
+    if (files.hostEntryExists(word)) return true;
     const dos::ResolvedName name = files.resolve(word);
     return name.problem == dos::NameProblem::none && (name.fileExists || name.isDirectory);
   };
