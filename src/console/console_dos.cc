@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "console/stop_signal_end.h"
+#include "dos/dos_names.h"
 #include "errors/dos_failure_codes.h"
 
 namespace pelatone::console {
@@ -63,11 +64,7 @@ std::string Console::commandTail() const {
   while (end < held.size() && held[end] != '\r' && held[end] != '\0') ++end;
   std::size_t begin = 0;
   while (begin < end && held[begin] == ' ') ++begin;
-  std::string tail = held.substr(begin, end - begin);
-  for (char& c : tail) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return tail;
+  return dos::upperCase(std::string_view(held).substr(begin, end - begin));
 }
 
 void Console::callInterrupt(int& number, const dos::RegisterRecord& in,

@@ -25,10 +25,7 @@ CommandOutcome known(DosError error = DosError::none, DosStep step = DosStep::co
 /// COMMAND.COM is built in: it serves when COMSPEC is unset or its last
 /// path component is COMMAND.COM.
 bool servesItself(std::string_view comspec) {
-  if (comspec.empty()) return true;
-  const std::size_t slash = comspec.find_last_of("\\/");
-  const std::string_view last = slash == std::string_view::npos ? comspec : comspec.substr(slash + 1);
-  return equalsIgnoringCase(last, "COMMAND.COM");
+  return comspec.empty() || equalsIgnoringCase(lastComponentOf(comspec), "COMMAND.COM");
 }
 
 /// The words of a command, split at blanks only, and whether its last word

@@ -62,11 +62,6 @@ std::string parentOf(const std::string& dosPath) {
   return dosPath.substr(0, slash);
 }
 
-std::string lastComponentOf(const std::string& dosPath) {
-  const std::size_t slash = dosPath.rfind('\\');
-  return slash == std::string::npos ? dosPath : dosPath.substr(slash + 1);
-}
-
 std::vector<Entry> entriesOf(const DosFiles& files, const ResolvedName& directory) {
   std::vector<Entry> entries;
   const DosResult<std::vector<std::string>> names = files.namesIn(directory);
@@ -88,7 +83,7 @@ std::optional<std::vector<std::string>> directoryListing(DosFiles& files,
   const ResolvedName resolved = files.resolve(name.empty() ? std::string_view(".") : name);
   if (resolved.problem != NameProblem::none || !resolved.directoryExists) return std::nullopt;
 
-  std::optional<Entry> named = entryOf(files.entryAt(resolved), lastComponentOf(resolved.dosPath));
+  std::optional<Entry> named = entryOf(files.entryAt(resolved), std::string(lastComponentOf(resolved.dosPath.text())));
   if (!named) return std::nullopt;
 
   std::string directory;

@@ -9,10 +9,7 @@
 namespace pelatone::dos {
 namespace {
 
-unsigned char upperByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
+unsigned char upperByte(char c) { return static_cast<unsigned char>(upperCase(c)); }
 
 void stampTime(FoundFile& file, std::time_t modified) {
   std::tm local{};
@@ -27,10 +24,6 @@ void stampTime(FoundFile& file, std::time_t modified) {
                                          ((local.tm_mon + 1) << 5) | local.tm_mday);
 }
 
-std::size_t lastSeparator(std::string_view pattern) {
-  return pattern.find_last_of("\\/");
-}
-
 }  // namespace
 
 SearchStep DirectorySearch::findFirst(std::string_view pattern) {
@@ -39,11 +32,8 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
   // character no name holds.
   pattern = withoutSurroundingBlanks(pattern);
   // Split into the directory part (drive included) and the file part.
-  std::size_t split = lastSeparator(pattern);
-  if (split == std::string_view::npos)
-    split = pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
-  else
-    split += 1;
+  std::size_t split = directoryPartOf(pattern).size();
+  if (split == 0 && pattern.size() >= 2 && pattern[1] == ':') split = 2;
   const std::string_view directoryPart = pattern.substr(0, split);
   const std::string_view filePart = pattern.substr(split);
 

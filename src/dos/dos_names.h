@@ -28,6 +28,7 @@ enum class NameProblem {
 DosError nameError(NameProblem problem);
 
 /// a to z turned into A to Z; every other byte unchanged.
+char upperCase(char c);
 std::string upperCase(std::string_view text);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
@@ -46,6 +47,13 @@ struct ParsedName {
   /// Each component as typed, for directories whose host name is longer.
   std::vector<std::string> typed;
 };
+
+/// The text after a name's last backslash or slash: its last component (a
+/// drive letter in front of it stays part of it).
+std::string_view lastComponentOf(std::string_view name);
+/// The text up to and with a name's last backslash or slash; empty when it
+/// has none.
+std::string_view directoryPartOf(std::string_view name);
 
 /// A typed name without the blanks before and after it, which DOS drops.
 std::string_view withoutSurroundingBlanks(std::string_view name);

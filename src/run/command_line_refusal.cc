@@ -17,8 +17,7 @@ bool isFormatLetter(const std::string& word) {
 // The wildcard the shell would expand into this name: its directory, a star
 // and its extension ("SUB/A.WAV" gives "SUB/*.WAV").
 std::string patternOf(const std::string& name) {
-  const std::size_t slash = name.find_last_of("/\\");
-  const std::size_t bare = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t bare = dos::directoryPartOf(name).size();
   const std::size_t dot = name.find_last_of('.');
   const bool hasExtension = dot != std::string::npos && dot >= bare;
   return name.substr(0, bare) + "*" + (hasExtension ? name.substr(dot) : "");
