@@ -135,11 +135,8 @@ DosError DosFiles::seek(int handle, std::uint32_t offset) {
 DosResult<std::size_t> DosFiles::read(int handle, std::span<std::uint8_t> bytes) {
   OpenFile* file = find(handle);
   if (!file) return {0, fail(DosError::other)};
-  ssize_t moved;
-  do {
-    moved = host_.pread(file->fd, bytes.data(), bytes.size(),
-                        static_cast<off_t>(file->position));
-  } while (moved < 0 && errno == EINTR);
+  const ssize_t moved =
+      host_.pread(file->fd, bytes.data(), bytes.size(), static_cast<off_t>(file->position));
   if (moved < 0) return {0, fail(dosErrorFor(errno, HostOperation::transfer))};
   file->position += static_cast<std::uint64_t>(moved);
   return {static_cast<std::size_t>(moved), DosError::none};
@@ -153,11 +150,8 @@ DosResult<std::size_t> DosFiles::write(int handle, std::span<const std::uint8_t>
       return {0, fail(dosErrorFor(errno, HostOperation::transfer))};
     return {0, DosError::none};
   }
-  ssize_t moved;
-  do {
-    moved = host_.pwrite(file->fd, bytes.data(), bytes.size(),
-                         static_cast<off_t>(file->position));
-  } while (moved < 0 && errno == EINTR);
+  const ssize_t moved =
+      host_.pwrite(file->fd, bytes.data(), bytes.size(), static_cast<off_t>(file->position));
   if (moved < 0) {
     const DosError condition = dosErrorFor(errno, HostOperation::transfer);
     // A full disk is no error to DOS: the write just moves fewer bytes.
