@@ -106,8 +106,8 @@ class DosFiles {
 
   /// Copies a source opened just now, from its start, onto the target at
   /// its position; the source's size at its open says when the copy is
-  /// complete. Gives the condition of a failure (a full disk, a stop
-  /// signal: stopRequested), with part of the data copied.
+  /// complete. A failure (a full disk, a stop signal: stopRequested)
+  /// leaves part of the data copied; its cause is the extended error.
   DosError copy(int sourceHandle, int targetHandle);
   /// The length of an open file now.
   DosResult<std::uint64_t> length(int handle);
