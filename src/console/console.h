@@ -4,6 +4,7 @@
 // command tail and software interrupts.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,13 @@ class Console {
   /// signal that came while the command ran ends the program once it has
   /// ended.
   dos::CommandOutcome runCommand(std::string_view command);
+  /// Copies sourcePath to targetPath by the command "copy", its messages
+  /// discarded. A copy known to have failed raises its cause. Gives whether
+  /// the target is the source's own file, or nothing when the interpreter
+  /// does not say.
+  std::optional<bool> copyFile(const std::string& sourcePath, const std::string& targetPath);
+  /// Lists the entry for a name by the command "dir", on the screen.
+  void listDirectory(const std::string& name);
   /// A safe point: a stop signal from the host that has come ends the
   /// program here (endByStopSignal); otherwise nothing happens.
   void stopIfSignalled();

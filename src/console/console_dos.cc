@@ -3,7 +3,8 @@
 
 #include "console/console.h"
 #include "console/stop_signal_end.h"
-#include "errors/failure.h"
+#include "dos/dos_names.h"
+#include "errors/dos_failure_codes.h"
 
 namespace pelatone::console {
 
@@ -17,16 +18,21 @@ dos::CommandOutcome Console::runCommand(std::string_view command) {
   d_.speaker.stop();
   const dos::CommandOutcome outcome = d_.interpreter.run(command);
   stopIfSignalled();
-  switch (outcome.start) {
-    case dos::CommandOutcome::Start::noMemory:
-      raise(kOutOfMemory);
-    case dos::CommandOutcome::Start::failed:
-      raise(kIllegalFunctionCall);
-    case dos::CommandOutcome::Start::started:
-      break;
-  }
+  if (outcome.start != dos::CommandOutcome::Start::started)
+    raiseDosFailure(outcome.failure.error, outcome.failure.step);
   return outcome;
 }
+
+std::optional<bool> Console::copyFile(const std::string& sourcePath,
+                                     const std::string& targetPath) {
+  const dos::CommandOutcome copy = runCommand("copy " + sourcePath + " " + targetPath + " >nul");
+  if (!copy.outcomeKnown) return std::nullopt;
+  if (copy.failure.error != dos::DosError::none)
+    raiseDosFailure(copy.failure.error, copy.failure.step);
+  return copy.ontoItself;
+}
+
+void Console::listDirectory(const std::string& name) { runCommand("dir " + name); }
 
 void Console::stopIfSignalled() {
   endIfStopSignalled(d_.video, static_cast<std::uint8_t>(attribute_));
@@ -58,11 +64,7 @@ std::string Console::commandTail() const {
   while (end < held.size() && held[end] != '\r' && held[end] != '\0') ++end;
   std::size_t begin = 0;
   while (begin < end && held[begin] == ' ') ++begin;
-  std::string tail = held.substr(begin, end - begin);
-  for (char& c : tail) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return tail;
+  return dos::upperCase(std::string_view(held).substr(begin, end - begin));
 }
 
 void Console::callInterrupt(int& number, const dos::RegisterRecord& in,
@@ -73,7 +75,12 @@ void Console::callInterrupt(int& number, const dos::RegisterRecord& in,
   }
   dos::RegisterRecord loaded = in;
   loaded.flags = static_cast<std::int16_t>(in.flags & kFlagsLoaded);
-  out = d_.interrupts.raise(number, loaded, data);
+  const dos::RegisterRecord returned = d_.interrupts.call(number, loaded, data);
+  // A disk that could not be read ends the step, as DOS's critical-error
+  // handler would.
+  if (const dos::DosError failed = d_.interrupts.criticalError(); failed != dos::DosError::none)
+    raiseDosFailure(failed, dos::DosStep::searching);
+  out = returned;
 }
 
 }  // namespace pelatone::console

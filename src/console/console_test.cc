@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "console/tone_steps.h"
+#include "errors/dos_failure_codes.h"
 #include "support/console_fixture.h"
 #include "support/raised_code.h"
 
@@ -317,7 +318,7 @@ TEST_F(ConsoleOnFile, RunCommand) {
   // for its own reason, after it was handed over whole.
   const dos::CommandOutcome longCommand = f.console.runCommand("copy " + std::string(400, 'a'));
   EXPECT_EQ(longCommand.start, dos::CommandOutcome::Start::started);
-  EXPECT_EQ(longCommand.failureCode, 52);
+  EXPECT_EQ(failureCodeFor(longCommand.failure), 52);
 }
 
 }  // namespace

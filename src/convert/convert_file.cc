@@ -2,7 +2,6 @@
 
 #include "convert/sound_formats.h"
 #include "convert/source_header.h"
-#include "errors/failure.h"
 
 namespace pelatone {
 
@@ -13,27 +12,24 @@ ConversionOutcome convertFile(ConversionContext& context,
   RecordFile& workingFile = context.workingFile;
   ConversionJob& job = context.job;
   HeaderFields& header = context.header;
-  dos::DosFiles& files = context.files;
   UnfinishedTarget& unfinished = context.unfinished;
 
   // The copy that a refused letter left is overwritten by this copy when it
   // is this target; otherwise the search found another name first this time.
   if (!unfinished.path.empty()) {
-    if (files.sameFile(files.resolve(unfinished.path), files.resolve(targetPath))) {
+    if (sameFile(workingFile, unfinished.path, targetPath)) {
       unfinished = UnfinishedTarget{};
     } else {
-      abandonTarget(files, unfinished);
+      abandonTarget(workingFile, unfinished);
     }
   }
 
   console.writeText("Copying " + sourcePath + " to " + targetPath);
   console.writeLine("...");
-  const dos::CommandOutcome copy =
-      console.runCommand("copy " + sourcePath + " " + targetPath + " >nul");
-  // A copy known to have failed is reported by its cause; converting what
-  // happens to stand under the target name would pass off a wrong file.
-  if (copy.outcomeKnown && copy.failureCode != 0) raise(copy.failureCode);
-  unfinished = copiedTarget(files, copy, sourcePath, targetPath);
+  // A copy known to have failed raises its cause; converting what happens
+  // to stand under the target name would pass off a wrong file.
+  const std::optional<bool> ontoItself = console.copyFile(sourcePath, targetPath);
+  unfinished = copiedTarget(workingFile, ontoItself, sourcePath, targetPath);
 
   console.writeLine("");
   console.writeLine("Checking format of input file...");
@@ -58,7 +54,7 @@ ConversionOutcome convertFile(ConversionContext& context,
     workingFile.close();
     return ConversionOutcome::formatRefused;
   }
-  keepCoveredBytes(files, unfinished);
+  keepCoveredBytes(workingFile, unfinished);
   console.writeText(target->name);
   FormatAccess access{workingFile, console, job, targetPath};
   target->writeHeader(access, header);

@@ -6,9 +6,8 @@
 #include "console/console.h"
 #include "convert/conversion_job.h"
 #include "convert/header_fields.h"
-#include "convert/unfinished_target.h"
-#include "dos/dos_files.h"
 #include "recordfile/record_file.h"
+#include "recordfile/unfinished_target.h"
 
 namespace pelatone {
 
@@ -23,7 +22,6 @@ struct ConversionContext {
   RecordFile& workingFile;
   ConversionJob& job;
   HeaderFields& header;
-  dos::DosFiles& files;
   /// Set from the copy until the conversion is finished; a refused letter
   /// leaves it set, for the next pass or the end of the run.
   UnfinishedTarget& unfinished;

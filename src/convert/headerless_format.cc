@@ -34,7 +34,7 @@ void askSize(const std::string& targetPath, ConversionJob& job,
              console::Console& console) {
   for (;;) {
     // The directory entry shows the copy's length in bytes.
-    console.runCommand("dir " + targetPath);
+    console.listDirectory(targetPath);
     console.writeLine("");
     job.size = console.askNumber("What is the size of the file in bytes (See Above)");
     console.writeLine("");

@@ -10,8 +10,6 @@
 
 #include "dos/dir_listing.h"
 #include "dos/dos_names.h"
-#include "dos/host_error_map.h"
-#include "errors/failure.h"
 
 extern char** environ;
 
@@ -20,17 +18,14 @@ namespace {
 
 constexpr std::uint8_t kMessageAttribute = 0x07;
 
-CommandOutcome known(int failureCode) {
-  return {CommandOutcome::Start::started, true, failureCode};
+CommandOutcome known(DosError error = DosError::none, DosStep step = DosStep::copying) {
+  return {CommandOutcome::Start::started, true, {error, step}};
 }
 
 /// COMMAND.COM is built in: it serves when COMSPEC is unset or its last
 /// path component is COMMAND.COM.
 bool servesItself(std::string_view comspec) {
-  if (comspec.empty()) return true;
-  const std::size_t slash = comspec.find_last_of("\\/");
-  const std::string_view last = slash == std::string_view::npos ? comspec : comspec.substr(slash + 1);
-  return equalsIgnoringCase(last, "COMMAND.COM");
+  return comspec.empty() || equalsIgnoringCase(lastComponentOf(comspec), "COMMAND.COM");
 }
 
 /// The words of a command, split at blanks only, and whether its last word
@@ -60,39 +55,24 @@ SplitCommand splitCommand(std::string_view command) {
   return split;
 }
 
-// A device or a drive DOS does not know is unavailable; any other refused
-// name is a bad one.
-int codeForName(NameProblem problem) {
-  return problem == NameProblem::unknownDrive || problem == NameProblem::deviceName
-             ? kDeviceUnavailable
-             : kBadFileName;
-}
-
-int codeForCopy(DosError error) {
-  // A disk that fails is reported by its own condition, as every other
-  // file access reports it.
-  if (isCritical(error) && error != DosError::writeProtected)
-    return criticalFailureCode(error);
+// DOS's message for a target that could not be created or written.
+std::string_view creationMessage(DosError error) {
   switch (error) {
-    case DosError::none: return 0;
-    case DosError::pathNotFound: return kPathNotFound;
+    case DosError::pathNotFound: return "Path not found";
     case DosError::accessDenied:
     case DosError::sharingViolation:
     case DosError::lockViolation:
-    case DosError::writeProtected: return kPermissionDenied;
+    case DosError::writeProtected: return "Access denied";
     case DosError::diskFull:
-    case DosError::directoryFull: return kDiskFull;
-    default: return kPathFileAccessError;
+    case DosError::directoryFull: return "Insufficient disk space";
+    default: return "File creation error";
   }
 }
 
-std::string_view messageForCopy(int code) {
-  switch (code) {
-    case kPathNotFound: return "Path not found";
-    case kPermissionDenied: return "Access denied";
-    case kDiskFull: return "Insufficient disk space";
-    default: return "File creation error";
-  }
+// A source that cannot be opened is reported as missing, unless its disk
+// failed or DOS has a message of its own for the cause.
+bool sourceSeemsMissing(DosError error) {
+  return !isCritical(error) && creationMessage(error) == "File creation error";
 }
 
 }  // namespace
@@ -119,13 +99,13 @@ class CommandInterpreter::Messages {
 };
 
 CommandInterpreter::CommandInterpreter(DosFiles& files, Video& video, std::string comspec)
-    : files_(files), video_(video), comspec_(std::move(comspec)), copier_(files.host()) {}
+    : files_(files), video_(video), comspec_(std::move(comspec)) {}
 
 CommandOutcome CommandInterpreter::run(std::string_view command) {
   if (!servesItself(comspec_)) return startProgram(command);
 
   const SplitCommand split = splitCommand(command);
-  if (split.words.empty()) return known(0);
+  if (split.words.empty()) return known();
   Messages messages(video_, split.discardMessages);
   const Words arguments(split.words.begin() + 1, split.words.end());
   const std::string verb = upperCase(split.words.front());
@@ -136,7 +116,7 @@ CommandOutcome CommandInterpreter::run(std::string_view command) {
     outcome = listDirectory(arguments, messages);
   } else {
     messages.line("Bad command or file name");
-    outcome = known(kPathFileAccessError);
+    outcome = known(DosError::badCommand, DosStep::startingProgram);
   }
   video_.flush();
   return outcome;
@@ -145,20 +125,20 @@ CommandOutcome CommandInterpreter::run(std::string_view command) {
 CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& messages) {
   if (arguments.empty()) {
     messages.line("Required parameter missing");
-    return known(kBadFileName);
+    return known(DosError::badCommandLine);
   }
   // The program always names a target; without one (an empty output name)
   // nothing is copied, and the missing name is reported as the empty name
   // it is, instead of leaving a stray copy in the current directory.
   if (arguments.size() == 1) {
     messages.line("Required parameter missing");
-    return known(kBadFileNameOrNumber);
+    return known(DosError::noName, DosStep::naming);
   }
   // A name with a blank in it arrives as more than two words: no DOS name
   // holds a blank.
   if (arguments.size() > 2) {
     messages.line("Too many parameters - ", arguments[2]);
-    return known(kBadFileName);
+    return known(DosError::badCommandLine);
   }
 
   const ResolvedName source = files_.resolve(arguments[0]);
@@ -174,12 +154,12 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
       messages.line("Invalid filename - ", sourceRefused ? arguments[0] : targetText);
       messages.filesCopied(0);
     }
-    return known(codeForName(problem));
+    return known(nameError(problem), DosStep::naming);
   }
   if (!source.fileExists) {
     messages.line("File not found - ", arguments[0]);
     messages.filesCopied(0);
-    return known(kPathFileAccessError);
+    return known(DosError::fileNotFound);
   }
 
   // The conversion works on the target name itself, so a target that is a
@@ -189,14 +169,15 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
   const char last = targetText.back();
   const bool endsInSeparator = last == '\\' || last == '/';
   if (!target.directoryExists || (endsInSeparator && !target.isDirectory)) {
-    messages.line(messageForCopy(kPathNotFound));
+    messages.line(creationMessage(DosError::pathNotFound));
     messages.filesCopied(0);
-    return known(kPathNotFound);
+    return known(DosError::pathNotFound);
   }
+  // A directory's name is taken: no file is created under it.
   if (target.isDirectory) {
-    messages.line(messageForCopy(kPathFileAccessError));
+    messages.line(creationMessage(DosError::fileExists));
     messages.filesCopied(0);
-    return known(kPathFileAccessError);
+    return known(DosError::fileExists);
   }
   // The same file: left as it is. Under the source's own DOS path that is
   // the file converted in place; under another name (a hard link, a
@@ -205,61 +186,59 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
   if (target.fileExists && target.device == source.device && target.inode == source.inode) {
     messages.line("File cannot be copied onto itself");
     messages.filesCopied(0);
-    if (target.dosPath.text() != source.dosPath.text()) return known(kPathFileAccessError);
-    CommandOutcome outcome = known(0);
+    if (target.dosPath.text() != source.dosPath.text()) return known(DosError::fileExists);
+    CommandOutcome outcome = known();
     outcome.ontoItself = true;
     return outcome;
   }
 
   const DosResult<int> input = files_.open(source, Access::readOnly);
   if (!input.ok()) {
-    const int code = codeForCopy(input.error);
-    messages.line(code == kPathFileAccessError ? "File not found - " : "Access denied - ",
+    const DosError cause = files_.extendedError();
+    messages.line(sourceSeemsMissing(cause) ? "File not found - " : "Access denied - ",
                   arguments[0]);
     messages.filesCopied(0);
-    return known(code);
+    return known(cause);
   }
   const DosResult<int> output = files_.create(target);
   if (!output.ok()) {
+    const DosError cause = files_.extendedError();
     files_.close(input.value);
-    const int code = codeForCopy(files_.extendedError());
-    messages.line(messageForCopy(code));
+    messages.line(creationMessage(cause));
     messages.filesCopied(0);
-    return known(code);
+    return known(cause);
   }
 
-  // The source was opened just now: it is copied from its start, and its
-  // size from that open tells when the copy is complete.
-  DosError error = copier_.copy(files_.hostDescriptor(input.value),
-                                files_.hostDescriptor(output.value), files_.sizeAtOpen(input.value));
+  // The source was opened just now: it is copied from its start.
+  DosError error = DosError::none;
+  if (files_.copy(input.value, output.value) != DosError::none) error = files_.extendedError();
   files_.close(input.value);
   const DosError closing = files_.close(output.value);
   if (error == DosError::none && closing != DosError::none) error = files_.extendedError();
   if (error != DosError::none) {
     // A half-written target is no copy: it is removed.
     files_.remove(target);
-    const int code = codeForCopy(error);
-    messages.line(messageForCopy(code));
+    messages.line(creationMessage(error));
     messages.filesCopied(0);
-    return known(code);
+    return known(error);
   }
   messages.filesCopied(1);
-  return known(0);
+  return known();
 }
 
 CommandOutcome CommandInterpreter::listDirectory(const Words& arguments, Messages& messages) {
   if (arguments.size() > 1) {
     messages.line("Too many parameters - ", arguments[1]);
-    return known(kBadFileName);
+    return known(DosError::badCommandLine, DosStep::searching);
   }
   const std::optional<std::vector<std::string>> listing =
       directoryListing(files_, arguments.empty() ? std::string_view() : arguments[0]);
   if (!listing) {
     messages.line("File not found");
-    return known(kPathFileAccessError);
+    return known(DosError::fileNotFound, DosStep::searching);
   }
   for (const std::string& line : *listing) messages.line(line);
-  return known(0);
+  return known(DosError::none, DosStep::searching);
 }
 
 // Another host program named by COMSPEC: started directly, never through a
@@ -292,8 +271,10 @@ CommandOutcome CommandInterpreter::startProgram(std::string_view command) {
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (started != 0) {
-    return {started == ENOMEM ? CommandOutcome::Start::noMemory : CommandOutcome::Start::failed,
-            false, 0};
+    if (started == ENOMEM)
+      return {CommandOutcome::Start::noMemory, false,
+              {DosError::insufficientMemory, DosStep::startingProgram}};
+    return {CommandOutcome::Start::failed, false, {DosError::other, DosStep::startingProgram}};
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -304,7 +285,7 @@ CommandOutcome CommandInterpreter::startProgram(std::string_view command) {
   // later output goes on at column 1 of the bottom row; nothing is written
   // here, so a program that wrote nothing leaves no empty line behind.
   video_.setCursor(Video::rows, 1);
-  return {CommandOutcome::Start::started, false, 0};
+  return {CommandOutcome::Start::started, false, {}};
 }
 
 }  // namespace pelatone::dos

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "dos/dos_files.h"
-#include "dos/file_copy.h"
 #include "dos/video.h"
 
 namespace pelatone::dos {
@@ -21,13 +20,9 @@ struct CommandOutcome {
   /// True when the built-in interpreter ran the command, so that the
   /// outcome below is known.
   bool outcomeKnown = false;
-  /// For a known outcome: 0 when the command did its work, else the error
-  /// code of the cause (for COPY: 76 target directory missing, 64 a name
-  /// DOS refuses, 68 a device or a drive DOS does not know, 70 access
-  /// refused or write-protected, 61 disk full, 75 anything else: a missing
-  /// source, a target that is a directory, a symbolic link or another name
-  /// of the source; for DIR: 75 when no entry is found; any other command: 75).
-  int failureCode = 0;
+  /// Why the program did not start, or for a known outcome why the command
+  /// did not do its work; no error when it did.
+  DosFailure failure;
   /// For a known outcome of COPY: the target is the source's own file, so
   /// nothing was copied.
   bool ontoItself = false;
@@ -52,7 +47,6 @@ class CommandInterpreter {
   DosFiles& files_;
   Video& video_;
   std::string comspec_;
-  FileCopy copier_;
 };
 
 }  // namespace pelatone::dos

@@ -15,12 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include "errors/dos_failure_codes.h"
 #include "support/folder_state.h"
 #include "support/screen_file.h"
 #include "support/temp_dir.h"
 
 namespace pelatone::dos {
 namespace {
+
+using pelatone::failureCodeFor;
 
 namespace fs = std::filesystem;
 using pelatone::testing::bytesOf;
@@ -169,7 +172,7 @@ TEST(CommandInterpreterCopy, CopiesRefusesAndReportsAsDosDoes) {
     const CommandOutcome outcome = box.run(c.command);
     EXPECT_EQ(outcome.start, CommandOutcome::Start::started) << c.command;
     EXPECT_TRUE(outcome.outcomeKnown) << c.command;
-    EXPECT_EQ(outcome.failureCode, c.failureCode) << c.command;
+    EXPECT_EQ(failureCodeFor(outcome.failure), c.failureCode) << c.command;
     EXPECT_EQ(box.screen(), c.screen) << c.command;
     if (!c.copy.empty()) {
       EXPECT_EQ(box.content(c.copy), kBell) << c.command;
@@ -182,7 +185,7 @@ TEST(CommandInterpreterCopy, CopiesRefusesAndReportsAsDosDoes) {
 TEST(CommandInterpreterCopy, EmptyFileIsCopied) {
   Sandbox box;
   box.dir.write("E.VOC", "left over");
-  EXPECT_EQ(box.run("copy EMPTY.WAV e.voc").failureCode, 0);
+  EXPECT_EQ(failureCodeFor(box.run("copy EMPTY.WAV e.voc").failure), 0);
   EXPECT_EQ(box.content("E.VOC"), "");
 }
 
@@ -264,7 +267,7 @@ TEST(CommandInterpreterCopy, HostFailuresGiveTheirCodeAndLeaveNoTarget) {
     c.inject(box.host);
     const CommandOutcome outcome = box.run("copy BELL.WAV " + std::string(c.target));
     EXPECT_TRUE(outcome.outcomeKnown) << c.what;
-    EXPECT_EQ(outcome.failureCode, c.failureCode) << c.what;
+    EXPECT_EQ(failureCodeFor(outcome.failure), c.failureCode) << c.what;
     EXPECT_EQ(box.screen(), (Lines{c.message, kNoneCopied})) << c.what;
     // A half-written target is removed, even one that stood there before.
     std::set<std::string> tree = kStartTree;
@@ -298,7 +301,7 @@ TEST(CommandInterpreterDir, ListsTheEntryWithItsSizeInBytes) {
   setChangeTime(box.dir / "big.raw", 2026, 3, 4, 13, 5);
   const CommandOutcome outcome = box.run("dir BIG.RAW");
   EXPECT_TRUE(outcome.outcomeKnown);
-  EXPECT_EQ(outcome.failureCode, 0);
+  EXPECT_EQ(failureCodeFor(outcome.failure), 0);
   EXPECT_EQ(box.screen(), (Lines{"", " Volume in drive C has no label",
                                  " Directory of " + dosPathOf(box.dir.path()), "",
                                  "BIG      RAW     123456 03-04-26   1:05p",
@@ -313,7 +316,7 @@ TEST(CommandInterpreterDir, ListsADirectoryAsDosSeesIt) {
   fs::create_directory(box.dir / "out" / "sub");
   for (const char* name : {"out/b.wav", "out/readme", "out/sub"})
     setChangeTime(box.dir / name, 1999, 12, 31, 0, 30);
-  EXPECT_EQ(box.run("DIR out").failureCode, 0);
+  EXPECT_EQ(failureCodeFor(box.run("DIR out").failure), 0);
   EXPECT_EQ(box.screen(), (Lines{"", " Volume in drive C has no label",
                                  " Directory of " + dosPathOf(box.dir / "out"), "",
                                  "B        WAV          5 12-31-99  12:30a",
@@ -338,7 +341,7 @@ TEST(CommandInterpreterDir, MissingEntryOrRedirectedListing) {
   for (const Case& c : cases) {
     Sandbox box;
     const CommandOutcome outcome = box.run(c.command);
-    EXPECT_EQ(outcome.failureCode, c.failureCode) << c.command;
+    EXPECT_EQ(failureCodeFor(outcome.failure), c.failureCode) << c.command;
     EXPECT_EQ(box.screen(), c.screen) << c.command;
   }
 }
@@ -357,7 +360,7 @@ TEST(CommandInterpreter, OtherCommandsAreBadCommands) {
     Sandbox box;
     const CommandOutcome outcome = box.run(c.command);
     EXPECT_TRUE(outcome.outcomeKnown) << c.command;
-    EXPECT_NE(outcome.failureCode, 0) << c.command;
+    EXPECT_NE(failureCodeFor(outcome.failure), 0) << c.command;
     EXPECT_EQ(box.screen(), c.screen) << c.command;
     EXPECT_EQ(box.tree(), kStartTree) << c.command;
   }

@@ -1,7 +1,5 @@
 #include "dos/dir_listing.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,12 +17,9 @@ struct Entry {
   std::time_t changed = 0;
 };
 
-std::optional<Entry> entryOf(HostCalls& host, const std::string& hostPath, std::string name) {
-  struct stat info {};
-  if (host.stat(hostPath.c_str(), &info) != 0) return std::nullopt;
-  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return std::nullopt;
-  return Entry{std::move(name), S_ISDIR(info.st_mode),
-               static_cast<std::uint64_t>(info.st_size), info.st_mtime};
+std::optional<Entry> entryOf(const std::optional<EntryInfo>& info, std::string name) {
+  if (!info || (!info->isFile && !info->isDirectory)) return std::nullopt;
+  return Entry{std::move(name), info->isDirectory, info->size, info->modified};
 }
 
 // NAME     EXT       1234 12-31-99   9:05p
@@ -67,18 +62,13 @@ std::string parentOf(const std::string& dosPath) {
   return dosPath.substr(0, slash);
 }
 
-std::string lastComponentOf(const std::string& dosPath) {
-  const std::size_t slash = dosPath.rfind('\\');
-  return slash == std::string::npos ? dosPath : dosPath.substr(slash + 1);
-}
-
-std::vector<Entry> entriesOf(HostCalls& host, const std::string& hostDirectory) {
-  std::vector<std::string> names;
+std::vector<Entry> entriesOf(const DosFiles& files, const ResolvedName& directory) {
   std::vector<Entry> entries;
-  if (host.readDirectory(hostDirectory.c_str(), names) != 0) return entries;
-  for (const std::string& name : names) {
+  const DosResult<std::vector<std::string>> names = files.namesIn(directory);
+  if (!names.ok()) return entries;
+  for (const std::string& name : names.value) {
     if (!isShortName(name)) continue;  // DOS cannot see it
-    if (auto entry = entryOf(host, hostDirectory + "/" + name, upperCase(name)))
+    if (auto entry = entryOf(files.entryIn(directory, name), upperCase(name)))
       entries.push_back(std::move(*entry));
   }
   std::sort(entries.begin(), entries.end(),
@@ -90,18 +80,17 @@ std::vector<Entry> entriesOf(HostCalls& host, const std::string& hostDirectory) 
 
 std::optional<std::vector<std::string>> directoryListing(DosFiles& files,
                                                          std::string_view name) {
-  HostCalls& host = files.host();
   const ResolvedName resolved = files.resolve(name.empty() ? std::string_view(".") : name);
   if (resolved.problem != NameProblem::none || !resolved.directoryExists) return std::nullopt;
 
-  std::optional<Entry> named = entryOf(host, resolved.hostPath, lastComponentOf(resolved.dosPath));
+  std::optional<Entry> named = entryOf(files.entryAt(resolved), std::string(lastComponentOf(resolved.dosPath.text())));
   if (!named) return std::nullopt;
 
   std::string directory;
   std::vector<Entry> entries;
   if (named->directory) {
     directory = resolved.dosPath;
-    entries = entriesOf(host, resolved.hostPath);
+    entries = entriesOf(files, resolved);
   } else {
     directory = parentOf(resolved.dosPath);
     entries.push_back(std::move(*named));

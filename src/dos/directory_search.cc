@@ -1,23 +1,15 @@
 #include "dos/directory_search.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <ctime>
 
 #include "dos/dos_names.h"
-#include "dos/host_error_map.h"
 #include "dos/wildcard.h"
-#include "errors/failure.h"
 
 namespace pelatone::dos {
 namespace {
 
-unsigned char upperByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
+unsigned char upperByte(char c) { return static_cast<unsigned char>(upperCase(c)); }
 
 void stampTime(FoundFile& file, std::time_t modified) {
   std::tm local{};
@@ -32,10 +24,6 @@ void stampTime(FoundFile& file, std::time_t modified) {
                                          ((local.tm_mon + 1) << 5) | local.tm_mday);
 }
 
-std::size_t lastSeparator(std::string_view pattern) {
-  return pattern.find_last_of("\\/");
-}
-
 }  // namespace
 
 SearchStep DirectorySearch::findFirst(std::string_view pattern) {
@@ -44,11 +32,8 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
   // character no name holds.
   pattern = withoutSurroundingBlanks(pattern);
   // Split into the directory part (drive included) and the file part.
-  std::size_t split = lastSeparator(pattern);
-  if (split == std::string_view::npos)
-    split = pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
-  else
-    split += 1;
+  std::size_t split = directoryPartOf(pattern).size();
+  if (split == 0 && pattern.size() >= 2 && pattern[1] == ':') split = 2;
   const std::string_view directoryPart = pattern.substr(0, split);
   const std::string_view filePart = pattern.substr(split);
 
@@ -66,15 +51,18 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
   }
   const std::string& wanted = file.components[0];
 
-  HostCalls& host = files_.host();
-  std::vector<std::string> names;
-  if (host.readDirectory(directory.hostPath.c_str(), names) != 0) {
-    const DosError condition = dosErrorFor(errno, HostOperation::search);
-    if (const int code = criticalFailureCode(condition)) raise(code);
-    step.status = condition == DosError::accessDenied ? SearchStatus::noMoreFiles
-                                                      : SearchStatus::pathNotFound;
+  DosResult<std::vector<std::string>> listed = files_.namesIn(directory);
+  if (!listed.ok()) {
+    if (isCritical(listed.error)) {
+      step.status = SearchStatus::diskFailed;
+      step.diskError = listed.error;
+    } else {
+      step.status = listed.error == DosError::accessDenied ? SearchStatus::noMoreFiles
+                                                           : SearchStatus::pathNotFound;
+    }
     return step;
   }
+  std::vector<std::string>& names = listed.value;
   // In order of DOS name, and spellings of one DOS name in byte order, where
   // the upper-case spelling, when there is one, comes first. The one a later
   // open would pick (the upper-case name, else the first) is the first of
@@ -94,13 +82,11 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
   const std::string* taken = nullptr;  // the spelling taken for the last DOS name
   for (const std::string& hostName : names) {
     if (taken && equalsIgnoringCase(*taken, hostName)) continue;
-    const std::string path =
-        directory.hostPath == "/" ? "/" + hostName : directory.hostPath + "/" + hostName;
-    struct stat info {};
-    if (host.stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    const std::optional<EntryInfo> entry = files_.entryIn(directory, hostName);
+    if (!entry || !entry->isFile) continue;
     FoundFile found{upperCase(hostName), 0, 0, 0};
-    found.size = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(info.st_size);
-    stampTime(found, info.st_mtime);
+    found.size = entry->size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(entry->size);
+    stampTime(found, entry->modified);
     search.matches.push_back(std::move(found));
     taken = &hostName;
   }

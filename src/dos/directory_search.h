@@ -27,10 +27,13 @@ enum class SearchStatus {
   fileNotFound,  // the file part of the pattern is empty or malformed
   pathNotFound,  // another drive, a directory missing, a bad directory name
   noMoreFiles,
+  diskFailed,    // the directory could not be read for a critical disk error
 };
 
 struct SearchStep {
   SearchStatus status = SearchStatus::noMoreFiles;
+  /// For a failed disk: its critical error.
+  DosError diskError = DosError::none;
   FoundFile file;
   /// What the next step needs to continue this search.
   std::uint32_t searchId = 0;
@@ -43,7 +46,7 @@ class DirectorySearch {
 
   /// Starts a search for a pattern: optional drive, directories and a file
   /// part that may hold * and ?. A directory that cannot be read for a disk
-  /// failure raises its critical error.
+  /// failure gives diskFailed and the critical error.
   SearchStep findFirst(std::string_view pattern);
   /// Continues a search that findFirst started.
   SearchStep findNext(std::uint32_t searchId, std::uint32_t index) const;

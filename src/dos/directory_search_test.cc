@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "errors/dos_failure_codes.h"
 #include "errors/failure.h"
 #include "support/temp_dir.h"
 
@@ -131,12 +132,9 @@ TEST_F(DirectorySearchTest, AnUnreadableDirectoryIsACriticalErrorOnlyForADiskFai
   failWith(EACCES);
   EXPECT_EQ(search_.findFirst("*.WAV").status, SearchStatus::noMoreFiles);
   failWith(EIO);
-  try {
-    search_.findFirst("*.WAV");
-    FAIL() << "no failure raised";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code(), kDeviceIoError);
-  }
+  const SearchStep failed = search_.findFirst("*.WAV");
+  EXPECT_EQ(failed.status, SearchStatus::diskFailed);
+  EXPECT_EQ(failureCodeFor({failed.diskError, DosStep::searching}), kDeviceIoError);
 }
 
 }  // namespace

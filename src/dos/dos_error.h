@@ -1,5 +1,7 @@
-// What a DOS call reports when it does not succeed. The host's errno values
-// are mapped onto these in one table (host_error_map.h).
+// What a DOS call reports when it does not succeed, and the step it failed
+// in. The host's errno values are mapped onto these in one table
+// (host_error_map.h); the program's numbered codes are made from them in
+// another, on the program's side (errors/dos_failure_codes.h).
 #pragma once
 
 namespace pelatone::dos {
@@ -17,6 +19,12 @@ enum class DosError {
                       // link that a creation does not follow (ELOOP)
   diskFull,           // a write moved fewer bytes than asked (ENOSPC on write)
   stopRequested,      // a stop signal came (the host's Ctrl+Break): the call gave up
+  // Names and commands refused before any file is touched.
+  noName,             // an empty name
+  badName,            // a character DOS refuses, a wildcard, a malformed part
+  deviceName,         // the name of a device
+  badCommandLine,     // a command given a parameter too few or too many
+  badCommand,         // a command the interpreter does not know
   // Critical errors: answered at once, never retried.
   writeProtected,     // EROFS
   driveNotReady,
@@ -33,5 +41,24 @@ constexpr bool isCritical(DosError e) {
          e == DosError::badMedia || e == DosError::writeFault ||
          e == DosError::unknownUnit || e == DosError::deviceError;
 }
+
+/// The step of the work in which a DOS call failed: the same condition
+/// means different things in different steps.
+enum class DosStep {
+  naming,           // taking a name apart before anything is opened
+  opening,          // opening an existing file
+  creating,         // creating a missing file
+  transferring,     // reading, writing, seeking or closing an open file
+  copying,          // the interpreter's COPY
+  searching,        // a directory search or DIR
+  startingProgram,  // starting the command interpreter's program
+};
+
+struct DosFailure {
+  DosError error = DosError::none;
+  DosStep step = DosStep::naming;
+
+  bool operator==(const DosFailure&) const = default;
+};
 
 }  // namespace pelatone::dos

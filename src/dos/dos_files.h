@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <span>
@@ -14,51 +15,13 @@
 #include <vector>
 
 #include "dos/dos_error.h"
+#include "dos/dos_names.h"
+#include "dos/dos_path_text.h"
+#include "dos/file_copy.h"
 #include "dos/host_calls.h"
 #include "dos/listing_cache.h"
 
 namespace pelatone::dos {
-
-/// Why a name cannot be used as a DOS file name.
-enum class NameProblem {
-  none,
-  empty,
-  deviceName,    // a name beginning KYBD:, SCRN:, CONS:, COM1:, COM2:, LPT1: to
-                 // LPT3: or PIPE:; a last component CON, AUX, PRN, NUL, COM1 to
-                 // COM4 or LPT1 to LPT3, with or without a colon or an extension
-  unknownDrive,  // a drive letter other than C:
-  badName,       // a character DOS refuses (a blank inside the name among
-                 // them), a wildcard in the file's own name,
-                 // two dots in a component, a dot behind more than 8 characters
-};
-
-/// The full DOS path of a resolved name in upper case, for example
-/// C:\SOUNDS\BELL.WAV. For a name relative to the current directory it is
-/// worked out when first read, since it needs the directory's path from the
-/// host and most uses of a name never read it.
-class DosPathText {
- public:
-  DosPathText() = default;
-  /// The DOS path of the root followed by `parts`.
-  static DosPathText absolute(const std::vector<std::string>& parts);
-  /// The DOS path of the current directory, `levelsUp` levels up, followed
-  /// by `parts`.
-  static DosPathText relative(const HostCalls& host, std::size_t levelsUp,
-                              std::vector<std::string> parts);
-
-  const std::string& text() const;
-  operator const std::string&() const { return text(); }
-  friend bool operator==(const DosPathText& path, std::string_view other) {
-    return path.text() == other;
-  }
-
- private:
-  mutable std::string text_ = "C:\\";
-  // Set while the current directory's part is still to be put in front.
-  mutable const HostCalls* host_ = nullptr;
-  std::size_t levelsUp_ = 0;
-  std::vector<std::string> parts_;
-};
 
 /// A DOS name resolved onto the host.
 struct ResolvedName {
@@ -85,6 +48,14 @@ struct ResolvedName {
 };
 
 enum class Access { readWrite, writeOnly, readOnly };
+
+/// What a host entry is, from a stat that follows links.
+struct EntryInfo {
+  bool isFile = false;  // a regular file
+  bool isDirectory = false;
+  std::uint64_t size = 0;
+  std::time_t modified = 0;
+};
 
 template <typename T>
 struct DosResult {
@@ -133,13 +104,28 @@ class DosFiles {
   /// INT 21h 59h: the reason for the last failure.
   DosError extendedError() const { return lastError_; }
 
-  HostCalls& host() { return host_; }
-  /// The host file descriptor behind a handle (for a kernel-side copy), or
-  /// -1 for a handle that is not open.
-  int hostDescriptor(int handle) const;
-  /// The size the file had when the handle was opened (from the stat made
-  /// then), or nothing for a handle that is not open.
-  std::optional<std::uint64_t> sizeAtOpen(int handle) const;
+  /// Copies a source opened just now, from its start, onto the target at
+  /// its position; the source's size at its open says when the copy is
+  /// complete. A failure (a full disk, a stop signal: stopRequested)
+  /// leaves part of the data copied; its cause is the extended error.
+  DosError copy(int sourceHandle, int targetHandle);
+  /// The length of an open file now.
+  DosResult<std::uint64_t> length(int handle);
+
+  // Directory entries, for the directory search and DIR
+  // (dos_files_entries.cc).
+  /// The host names in a resolved directory, "." and ".." left out, in the
+  /// host's order; a failure gives the condition of reading a directory.
+  DosResult<std::vector<std::string>> namesIn(const ResolvedName& directory) const;
+  /// What the entry hostName of a resolved directory is; nothing when it
+  /// cannot be looked at.
+  std::optional<EntryInfo> entryIn(const ResolvedName& directory,
+                                   const std::string& hostName) const;
+  /// What a resolved name itself is; nothing when it cannot be looked at.
+  std::optional<EntryInfo> entryAt(const ResolvedName& name) const;
+  /// True when the host has an entry under exactly this path, as a host
+  /// program given the text would find it.
+  bool hostEntryExists(const std::string& hostPath) const;
 
  private:
   struct OpenFile {
@@ -162,8 +148,15 @@ class DosFiles {
                                   std::optional<struct stat>& directoryInfo,
                                   const std::string& wanted, bool directoriesOnly) const;
   DosResult<int> openHost(const ResolvedName& name, int flags, bool creating);
-  /// A new handle for an open host file whose stat is `info`.
-  int addHandle(int fd, const struct stat& info);
+  /// A new handle for an open host file when it is a regular file (only
+  /// those are files to DOS); otherwise the file is closed and nothing given.
+  std::optional<int> adoptRegularFile(int fd);
+  // The kept listing of a directory across a creation in it
+  // (dos_files_listings.cc): the directory's stat just before, when a
+  // listing is kept, and what the creation then tells the listing.
+  std::optional<struct stat> directoryBeforeCreation(const ResolvedName& name) const;
+  void noteCreation(const ResolvedName& name, const std::optional<struct stat>& before,
+                    bool created);
   OpenFile* find(int handle);
   DosError fail(DosError condition);
 
@@ -174,6 +167,7 @@ class DosFiles {
   };
 
   HostCalls& host_;
+  FileCopy copier_{host_};
   std::map<int, OpenFile> files_;
   mutable ListingCache listings_;
   // Set by a lookup that had to stat the file's directory, cleared by the

@@ -204,7 +204,7 @@ TEST_F(DosFilesTest, OpensAsSpelledOnlyWhatTheLookupWouldFindTheSame) {
     const std::optional<int> handle = files_.openAsSpelled(c.name, Access::readWrite);
     ASSERT_EQ(handle.has_value(), c.content != nullptr) << c.name;
     if (!handle) {
-      EXPECT_EQ(files_.hostDescriptor(5), -1) << c.name << ": a handle was left open";
+      EXPECT_NE(files_.close(5), DosError::none) << c.name << ": a handle was left open";
       continue;
     }
     std::vector<std::uint8_t> buffer(16);

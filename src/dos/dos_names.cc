@@ -3,6 +3,18 @@
 #include <array>
 
 namespace pelatone::dos {
+
+DosError nameError(NameProblem problem) {
+  switch (problem) {
+    case NameProblem::none: return DosError::none;
+    case NameProblem::empty: return DosError::noName;
+    case NameProblem::deviceName: return DosError::deviceName;
+    case NameProblem::unknownDrive: return DosError::unknownUnit;
+    case NameProblem::badName: return DosError::badName;
+  }
+  return DosError::badName;
+}
+
 namespace {
 
 constexpr std::array<std::string_view, 9> kDeviceNames = {
@@ -12,8 +24,6 @@ constexpr std::array<std::string_view, 9> kDeviceNames = {
 // follows their name.
 constexpr std::array<std::string_view, 11> kDosDevices = {
     "CON", "AUX", "PRN", "NUL", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -83,16 +93,18 @@ void foldDots(ParsedName& parsed, bool endsInDots) {
 
 }  // namespace
 
+char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string upperCase(std::string_view text) {
   std::string result(text);
-  for (char& c : result) c = upper(c);
+  for (char& c : result) c = upperCase(c);
   return result;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (upperCase(a[i]) != upperCase(b[i])) return false;
   return true;
 }
 
@@ -117,6 +129,15 @@ std::optional<std::string> shortFormOf(std::string_view component) {
   return form;
 }
 
+std::string_view lastComponentOf(std::string_view name) {
+  const std::size_t separator = name.find_last_of("\\/");
+  return separator == std::string_view::npos ? name : name.substr(separator + 1);
+}
+
+std::string_view directoryPartOf(std::string_view name) {
+  return name.substr(0, name.size() - lastComponentOf(name).size());
+}
+
 std::string_view withoutSurroundingBlanks(std::string_view name) {
   const std::size_t first = name.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -137,16 +158,13 @@ ParsedName parseDosName(std::string_view name, LastComponent last) {
     }
   }
   if (name.size() >= 2 && name[1] == ':' && isLetter(name[0])) {
-    if (upper(name[0]) != 'C') {
+    if (upperCase(name[0]) != 'C') {
       parsed.problem = NameProblem::unknownDrive;
       return parsed;
     }
     name.remove_prefix(2);
   }
-  const std::size_t lastSeparator = name.find_last_of("\\/");
-  const std::string_view lastPiece =
-      lastSeparator == std::string_view::npos ? name : name.substr(lastSeparator + 1);
-  if (isDosDevice(lastPiece)) {
+  if (isDosDevice(lastComponentOf(name))) {
     parsed.problem = NameProblem::deviceName;
     return parsed;
   }

@@ -7,11 +7,28 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/dos_files.h"
+#include "dos/dos_error.h"
 
 namespace pelatone::dos {
 
+/// Why a name cannot be used as a DOS file name.
+enum class NameProblem {
+  none,
+  empty,
+  deviceName,    // a name beginning KYBD:, SCRN:, CONS:, COM1:, COM2:, LPT1: to
+                 // LPT3: or PIPE:; a last component CON, AUX, PRN, NUL, COM1 to
+                 // COM4 or LPT1 to LPT3, with or without a colon or an extension
+  unknownDrive,  // a drive letter other than C:
+  badName,       // a character DOS refuses (a blank inside the name among
+                 // them), a wildcard in the file's own name,
+                 // two dots in a component, a dot behind more than 8 characters
+};
+
+/// The DOS condition a name problem is reported as.
+DosError nameError(NameProblem problem);
+
 /// a to z turned into A to Z; every other byte unchanged.
+char upperCase(char c);
 std::string upperCase(std::string_view text);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
@@ -30,6 +47,13 @@ struct ParsedName {
   /// Each component as typed, for directories whose host name is longer.
   std::vector<std::string> typed;
 };
+
+/// The text after a name's last backslash or slash: its last component (a
+/// drive letter in front of it stays part of it).
+std::string_view lastComponentOf(std::string_view name);
+/// The text up to and with a name's last backslash or slash; empty when it
+/// has none.
+std::string_view directoryPartOf(std::string_view name);
 
 /// A typed name without the blanks before and after it, which DOS drops.
 std::string_view withoutSurroundingBlanks(std::string_view name);

@@ -50,7 +50,6 @@ FileCopy::KernelCopy FileCopy::copyInKernel(int sourceFd, int targetFd,
       // the loop below tells the two apart by reading.
       return first ? KernelCopy::unavailable : KernelCopy::done;
     }
-    if (errno == EINTR) continue;
     if (first && kernelCopyUnavailable(errno)) return KernelCopy::unavailable;
     error = dosErrorFor(errno, HostOperation::transfer);
     return KernelCopy::done;
@@ -63,21 +62,14 @@ DosError FileCopy::copyThroughBuffer(int sourceFd, int targetFd) {
   for (;;) {
     if (pendingStopSignal() != 0) return DosError::stopRequested;
     const ssize_t got = host_.read(sourceFd, buffer, bufferBytes);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return dosErrorFor(errno, HostOperation::transfer);
-    }
+    if (got < 0) return dosErrorFor(errno, HostOperation::transfer);
     if (got == 0) return DosError::none;
     const auto wanted = static_cast<std::size_t>(got);
-    for (;;) {
-      const ssize_t put = host_.write(targetFd, buffer, wanted);
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) return dosErrorFor(errno, HostOperation::transfer);
-      // As on DOS, a write that moves fewer bytes than asked means the disk
-      // is full.
-      if (static_cast<std::size_t>(put) < wanted) return DosError::diskFull;
-      break;
-    }
+    const ssize_t put = host_.write(targetFd, buffer, wanted);
+    if (put < 0) return dosErrorFor(errno, HostOperation::transfer);
+    // As on DOS, a write that moves fewer bytes than asked means the disk
+    // is full.
+    if (static_cast<std::size_t>(put) < wanted) return DosError::diskFull;
   }
 }
 

@@ -2,7 +2,9 @@
 // that a test can make one of them fail the way a real disk or directory
 // would (a full disk, a write-protected medium, refused access) without
 // touching the real system. Each member defaults to the real call and, like
-// it, reports a failure as -1 with errno set.
+// it, reports a failure as -1 with errno set. The reads, writes and copies
+// are made again when a signal interrupts them (EINTR), here and nowhere
+// else; a stop signal is seen by the caller between two calls.
 #pragma once
 
 #include <sys/stat.h>

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <optional>
 
-#include "errors/failure.h"
-
 namespace pelatone::dos {
 namespace {
 
@@ -55,18 +53,6 @@ DosError reportedError(DosError condition) {
   if (condition == DosError::sharingViolation || condition == DosError::lockViolation)
     return DosError::accessDenied;
   return condition;
-}
-
-int criticalFailureCode(DosError condition) {
-  switch (condition) {
-    case DosError::writeProtected: return kPermissionDenied;
-    case DosError::driveNotReady: return kDiskNotReady;
-    case DosError::badMedia: return kDiskMediaError;
-    case DosError::writeFault: return kDeviceFault;
-    case DosError::unknownUnit: return kDeviceUnavailable;
-    case DosError::deviceError: return kDeviceIoError;
-    default: return 0;
-  }
 }
 
 }  // namespace pelatone::dos

@@ -22,8 +22,4 @@ DosError dosErrorFor(int hostErrno, HostOperation operation);
 /// violations show as refused access, their cause only in the extended error.
 DosError reportedError(DosError condition);
 
-/// The failure code for a critical disk error (70, 71, 72, 25, 68, 57);
-/// 0 for a condition that is not critical.
-int criticalFailureCode(DosError condition);
-
 }  // namespace pelatone::dos

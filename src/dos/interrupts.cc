@@ -105,7 +105,8 @@ Interrupts::Interrupts(DosFiles& files)
 
 Interrupts::~Interrupts() = default;
 
-RegisterRecord Interrupts::raise(int number, const RegisterRecord& in, DataSegment& data) {
+RegisterRecord Interrupts::call(int number, const RegisterRecord& in, DataSegment& data) {
+  criticalError_ = DosError::none;
   RegisterRecord out = in;
   if (number != kDosServices) return out;
   const int function = word(in.ax) >> 8;
@@ -115,6 +116,7 @@ RegisterRecord Interrupts::raise(int number, const RegisterRecord& in, DataSegme
   } else if (function == kFindFirst) {
     const std::string text = textAt(data, word(in.dx));
     const SearchStep step = search_->findFirst(text);
+    criticalError_ = step.diskError;
     if (step.status != SearchStatus::found) {
       setCarry(out, errorCodeFor(step.status));
     } else {

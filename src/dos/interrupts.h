@@ -30,12 +30,15 @@ class Interrupts {
   explicit Interrupts(DosFiles& files);
   ~Interrupts();
 
-  /// Raises interrupt `number` (0 to 255) with the registers of `in`, working
-  /// on `data`; gives the registers as the interrupt returns them. A disk
-  /// that cannot be read raises its critical error as a Failure.
-  RegisterRecord raise(int number, const RegisterRecord& in, DataSegment& data);
+  /// Calls interrupt `number` (0 to 255) with the registers of `in`, working
+  /// on `data`; gives the registers as the interrupt returns them.
+  RegisterRecord call(int number, const RegisterRecord& in, DataSegment& data);
+  /// The critical error of a disk that the last call could not read, which
+  /// DOS hands to its critical-error handler; none when there was none.
+  DosError criticalError() const { return criticalError_; }
 
  private:
+  DosError criticalError_ = DosError::none;
   std::uint16_t transferAreaOffset_ = 0x80;
   std::unique_ptr<DirectorySearch> search_;
 };

@@ -30,7 +30,7 @@ class InterruptsTest : public ::testing::Test {
     in.ax = static_cast<std::int16_t>(function << 8);
     in.dx = static_cast<std::int16_t>(dx);
     in.flags = flags;
-    return interrupts_.raise(0x21, in, *data_);
+    return interrupts_.call(0x21, in, *data_);
   }
   void setArea(std::uint16_t offset) { call(0x1A, offset); }
   RegisterRecord findFirst(const std::string& pattern) {
@@ -128,7 +128,7 @@ TEST_F(InterruptsTest, LeavesOtherFunctionsAndInterruptsAlone) {
   for (const auto& [number, ax] : {std::pair{0x10, 0x4E00}, std::pair{0x21, 0x2C00},
                                    std::pair{0x21, 0x3D00}}) {
     in.ax = static_cast<std::int16_t>(ax);
-    const RegisterRecord out = interrupts_.raise(number, in, *data_);
+    const RegisterRecord out = interrupts_.call(number, in, *data_);
     EXPECT_EQ(std::memcmp(&out, &in, sizeof in), 0) << number << " " << ax;
   }
   EXPECT_EQ(data_->at(0x80 + 30), ' ');

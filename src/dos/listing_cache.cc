@@ -11,14 +11,12 @@ namespace {
 // The largest text of names whose offsets the table can hold.
 constexpr std::size_t kMostNameBytes = std::numeric_limits<std::uint32_t>::max() - 1;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 /// FNV-1a over the upper-case form, so that spellings differing only in
 /// case meet in one chain of the table.
 std::uint64_t hashIgnoringCase(std::string_view name) {
   std::uint64_t hash = 14695981039346656037ull;
   for (char c : name) {
-    hash ^= static_cast<unsigned char>(upper(c));
+    hash ^= static_cast<unsigned char>(upperCase(c));
     hash *= 1099511628211ull;
   }
   return hash;

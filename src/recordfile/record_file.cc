@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "errors/dos_failure_codes.h"
 #include "errors/failure.h"
-#include "recordfile/record_file_errors.h"
 
 namespace pelatone {
 
 using dos::Access;
 using dos::DosError;
+using dos::DosStep;
 
 namespace {
 
@@ -43,7 +44,7 @@ Window windowOf(const FieldView& view) {
 RecordFile::~RecordFile() { closeQuietly(); }
 
 void RecordFile::open(std::string_view path) {
-  if (path.empty()) raise(kBadFileNameOrNumber);
+  if (path.empty()) raiseDosFailure(DosError::noName, DosStep::naming);
   // An existing file named in its host spelling opens read-write at once;
   // any other name goes the whole way below, which gives the same handle
   // or the error.
@@ -58,19 +59,14 @@ void RecordFile::open(std::string_view path) {
     }
   }
   const dos::ResolvedName name = files_.resolve(path);
-  switch (name.problem) {
-    case dos::NameProblem::none: break;
-    case dos::NameProblem::empty: raise(kBadFileNameOrNumber);
-    case dos::NameProblem::deviceName:
-    case dos::NameProblem::unknownDrive: raise(kDeviceUnavailable);
-    case dos::NameProblem::badName: raise(kBadFileName);
-  }
+  if (name.problem != dos::NameProblem::none)
+    raiseDosFailure(dos::nameError(name.problem), DosStep::naming);
   if (open_) raise(kFileAlreadyOpen);
 
   // A missing file is created empty and then opened like an existing one.
   if (!openFirstGranted(name)) {
     createEmpty(name);
-    if (!openFirstGranted(name)) raise(kPathFileAccessError);
+    if (!openFirstGranted(name)) raiseDosFailure(DosError::fileNotFound, DosStep::opening);
   }
   path_ = std::string(path);
   buffer_.fill(0);
@@ -80,7 +76,6 @@ void RecordFile::open(std::string_view path) {
 bool RecordFile::openFirstGranted(const dos::ResolvedName& name) {
   // The first of read-write, write-only and read-only that the system grants
   // stays in force; a file that may only be read fails at its first write.
-  DosError refusal = DosError::none;
   for (Access access : {Access::readWrite, Access::writeOnly, Access::readOnly}) {
     const dos::DosResult<int> result = files_.open(name, access);
     if (result.ok()) {
@@ -89,18 +84,15 @@ bool RecordFile::openFirstGranted(const dos::ResolvedName& name) {
       return true;
     }
     if (result.error == DosError::fileNotFound) return false;
-    if (result.error == DosError::pathNotFound) raise(kPathNotFound);
-    if (!isRefusedAccess(result.error)) raiseOpenFailure(result.error);
-    refusal = result.error;
+    if (!isRefusedAccess(result.error)) break;
   }
-  raiseRefused(refusal, files_.extendedError());
+  raiseDosFailure(files_.extendedError(), DosStep::opening);
 }
 
 void RecordFile::createEmpty(const dos::ResolvedName& name) {
   const dos::DosResult<int> created = files_.create(name);
-  if (!created.ok()) raiseCreateFailure(created.error);
-  const DosError closing = files_.close(created.value);
-  if (closing != DosError::none) raiseRefused(closing, files_.extendedError());
+  if (!created.ok()) raiseDosFailure(files_.extendedError(), DosStep::creating);
+  if (files_.close(created.value) != DosError::none) raiseTransferFailure();
 }
 
 std::vector<FieldView> RecordFile::layOutFields(std::initializer_list<int> widths) {
@@ -137,7 +129,7 @@ void RecordFile::readRecord(std::int32_t n) {
   seekRecord(n);
   std::array<std::uint8_t, recordLength> incoming{};
   const dos::DosResult<std::size_t> result = files_.read(handle_, incoming);
-  if (!result.ok()) raiseRefused(result.error, files_.extendedError());
+  if (!result.ok()) raiseTransferFailure();
   // A short last piece of the file, or a record past its end, reads as
   // zero bytes where the file has none.
   const std::size_t moved = std::min<std::size_t>(result.value, recordLength);
@@ -156,9 +148,9 @@ void RecordFile::writeRecord(std::int32_t n) {
                         (result.ok() && result.value < recordLength);
   if (diskFull) {
     closeQuietly();
-    raise(kDiskFull);
+    raiseDosFailure(DosError::diskFull, DosStep::transferring);
   }
-  if (!result.ok()) raiseRefused(result.error, files_.extendedError());
+  if (!result.ok()) raiseTransferFailure();
 }
 
 void RecordFile::close() {
@@ -166,13 +158,15 @@ void RecordFile::close() {
   // The object is Closed whether or not the system closes the handle cleanly.
   const int handle = handle_;
   forget();
-  const DosError closing = files_.close(handle);
-  if (closing != DosError::none) raiseRefused(closing, files_.extendedError());
+  if (files_.close(handle) != DosError::none) raiseTransferFailure();
 }
 
 void RecordFile::seekRecord(std::int32_t n) {
-  const DosError error = files_.seek(handle_, recordOffset(n));
-  if (error != DosError::none) raiseRefused(error, files_.extendedError());
+  if (files_.seek(handle_, recordOffset(n)) != DosError::none) raiseTransferFailure();
+}
+
+void RecordFile::raiseTransferFailure() const {
+  raiseDosFailure(files_.extendedError(), DosStep::transferring);
 }
 
 void RecordFile::closeQuietly() {

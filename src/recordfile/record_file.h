@@ -51,6 +51,9 @@ class RecordFile {
   void closeQuietly();
 
   bool isOpen() const { return open_; }
+  /// The DOS files the record file works through, for the bookkeeping of
+  /// the conversion's target beside it.
+  dos::DosFiles& files() const { return files_; }
   const std::string& path() const { return path_; }
   const std::array<std::uint8_t, 8>& buffer() const { return buffer_; }
 
@@ -60,6 +63,8 @@ class RecordFile {
   /// Creates the missing file empty and closes the creation handle.
   void createEmpty(const dos::ResolvedName& name);
   void seekRecord(std::int32_t n);
+  /// Raises for the read, write, seek or close that just failed.
+  [[noreturn]] void raiseTransferFailure() const;
   /// Drops the handle and the buffer; the object is Closed.
   void forget();
 

@@ -505,7 +505,7 @@ TEST_F(RecordFileTest, FailedCloseRaisesAndStillLeavesTheFileClosed) {
   const struct {
     int hostErrno;
     int code;
-  } cases[] = {{EIO, kDeviceIoError}, {EINVAL, kPathFileAccessError}};
+  } cases[] = {{EIO, kDeviceIoError}, {EINVAL, kPathFileAccessError}, {ENOSPC, kDiskFull}};
   for (const auto& c : cases) {
     host.close = real.close;
     file.open("SHUT.BIN");

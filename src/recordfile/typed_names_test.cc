@@ -15,6 +15,7 @@
 #include "dos/dos_files.h"
 #include "dos/host_calls.h"
 #include "dos/video.h"
+#include "errors/dos_failure_codes.h"
 #include "errors/failure.h"
 #include "recordfile/record_file.h"
 #include "support/folder_state.h"
@@ -72,7 +73,8 @@ TEST(TypedNames, CopyRecordFileDirAndSearchReadANameAlike) {
       dos::Video video(screen, false);
       dos::CommandInterpreter interpreter(files, video, "");
       // The program builds its commands by joining names with a blank.
-      EXPECT_EQ(interpreter.run("copy src.wav " + c.name + " >nul").failureCode, c.copyCode);
+      EXPECT_EQ(failureCodeFor(interpreter.run("copy src.wav " + c.name + " >nul").failure),
+                c.copyCode);
       if (!c.file.empty()) {
         EXPECT_EQ(dir.read(c.file), testing::bytesOf("RIFF source"));
       }
@@ -87,7 +89,7 @@ TEST(TypedNames, CopyRecordFileDirAndSearchReadANameAlike) {
         record.close();
       }
 
-      EXPECT_EQ(interpreter.run("dir " + c.name + " >nul").failureCode, c.dirCode);
+      EXPECT_EQ(failureCodeFor(interpreter.run("dir " + c.name + " >nul").failure), c.dirCode);
       dos::DirectorySearch search(files);
       const dos::SearchStep step = search.findFirst(c.name);
       EXPECT_EQ(step.status == dos::SearchStatus::found ? step.file.name : "", c.found);

@@ -1,7 +1,5 @@
 #include "run/command_line_refusal.h"
 
-#include <sys/stat.h>
-
 #include <limits>
 
 #include "console/program_end.h"
@@ -19,8 +17,7 @@ bool isFormatLetter(const std::string& word) {
 // The wildcard the shell would expand into this name: its directory, a star
 // and its extension ("SUB/A.WAV" gives "SUB/*.WAV").
 std::string patternOf(const std::string& name) {
-  const std::size_t slash = name.find_last_of("/\\");
-  const std::size_t bare = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t bare = dos::directoryPartOf(name).size();
   const std::size_t dot = name.find_last_of('.');
   const bool hasExtension = dot != std::string::npos && dot >= bare;
   return name.substr(0, bare) + "*" + (hasExtension ? name.substr(dot) : "");
@@ -92,8 +89,7 @@ void refuseExpandedWords(console::Console& console, dos::DosFiles& files) {
   const std::vector<std::string> words =
       splitWords(console.typedCommandTail(), std::numeric_limits<std::size_t>::max());
   const auto exists = [&files](const std::string& word) {
-    struct stat info {};
-    if (files.host().stat(word.c_str(), &info) == 0) return true;
+    if (files.hostEntryExists(word)) return true;
     const dos::ResolvedName name = files.resolve(word);
     return name.problem == dos::NameProblem::none && (name.fileExists || name.isDirectory);
   };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dos/dos_names.h"
 #include "run/output_naming.h"
 
 namespace pelatone {
@@ -38,8 +39,7 @@ void takeResult(const dos::RegisterRecord& out, RunState& state) {
 std::string directoryPrefixOf(const std::string& inputPattern) {
   // The host takes a slash as a separator too; a drive letter is no
   // directory, so C:*.WAV has no prefix.
-  const auto slash = inputPattern.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : inputPattern.substr(0, slash + 1);
+  return std::string(dos::directoryPartOf(inputPattern));
 }
 
 void clearTransferArea(RunState& state) {

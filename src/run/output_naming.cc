@@ -25,14 +25,8 @@ std::string outputNameFor(std::string_view typedPattern,
   const std::size_t leading = std::min(typedPattern.find_first_not_of(' '), typedPattern.size());
   // A backslash or slash separates the directory; a drive letter does not:
   // C:*.VOC is all file part.
-  const auto slash = outputPattern.find_last_of("\\/");
-  const std::string_view directory =
-      slash == std::string_view::npos ? std::string_view()
-                                      : outputPattern.substr(0, slash + 1);
-  std::string_view file = slash == std::string_view::npos
-                              ? outputPattern
-                              : outputPattern.substr(slash + 1);
-  file = file.substr(0, kMaxFilePart);
+  const std::string_view directory = dos::directoryPartOf(outputPattern);
+  const std::string_view file = dos::lastComponentOf(outputPattern).substr(0, kMaxFilePart);
   const std::string_view base = foundName.substr(0, foundName.find('.'));
 
   std::string target(typedPattern.substr(0, leading));

@@ -10,11 +10,11 @@
 #include "errors/advice_table.h"
 #include "errors/failure.h"
 #include "errors/last_resort_report.h"
-#include "errors/report_error.h"
 #include "run/arguments.h"
 #include "run/banner_clock.h"
 #include "run/command_line_refusal.h"
 #include "run/input_search.h"
+#include "run/report_error.h"
 #include "run/screen_colours.h"
 
 namespace pelatone {
@@ -58,7 +58,7 @@ constexpr float kChimeToneTicks = 0.03f;
 void abandonUnfinishedTarget(Program& p) {
   if (p.state.unfinished.path.empty()) return;
   p.workingFile.closeQuietly();
-  abandonTarget(p.machine.files, p.state.unfinished);
+  abandonTarget(p.workingFile, p.state.unfinished);
 }
 
 // Closes what is open and gives the host back what the program changed.
@@ -127,8 +127,7 @@ bool convertMatches(Program& p) {
   findFirstInput(console, s);
   if (s.foundName.empty()) raise(kFileNotFound);
 
-  ConversionContext context{console, p.workingFile, s.job, s.header, p.machine.files,
-                            s.unfinished};
+  ConversionContext context{console, p.workingFile, s.job, s.header, s.unfinished};
   do {
     s.sourcePath = s.directoryPrefix + s.foundName;
     if (convertFile(context, s.sourcePath, s.targetPath) ==

@@ -7,9 +7,9 @@
 
 #include "convert/conversion_job.h"
 #include "convert/header_fields.h"
-#include "convert/unfinished_target.h"
 #include "dos/interrupts.h"
 #include "errors/error_state.h"
+#include "recordfile/unfinished_target.h"
 
 namespace pelatone {
 

@@ -36,7 +36,7 @@ struct ConversionFixture : ConsoleFixture {
   ConversionJob job;
   HeaderFields header;
   UnfinishedTarget unfinished;
-  ConversionContext context{console, workingFile, job, header, files, unfinished};
+  ConversionContext context{console, workingFile, job, header, unfinished};
 };
 
 }  // namespace pelatone::testing

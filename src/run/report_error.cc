@@ -1,4 +1,4 @@
-#include "errors/report_error.h"
+#include "run/report_error.h"
 
 #include "errors/advice_table.h"
 

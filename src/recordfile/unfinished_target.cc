@@ -1,33 +1,48 @@
-#include "convert/unfinished_target.h"
+#include "recordfile/unfinished_target.h"
 
 #include <array>
 
-#include "recordfile/record_file_errors.h"
+#include "errors/dos_failure_codes.h"
 
 namespace pelatone {
 
 using dos::Access;
 using dos::DosError;
 
-UnfinishedTarget copiedTarget(dos::DosFiles& files, const dos::CommandOutcome& copy,
+namespace {
+
+// Raised as a failed transfer: the file was there a moment ago.
+[[noreturn]] void raiseUnread(const dos::DosFiles& files) {
+  raiseDosFailure(files.extendedError(), dos::DosStep::transferring);
+}
+
+}  // namespace
+
+bool sameFile(RecordFile& workingFile, const std::string& a, const std::string& b) {
+  dos::DosFiles& files = workingFile.files();
+  return files.sameFile(files.resolve(a), files.resolve(b));
+}
+
+UnfinishedTarget copiedTarget(RecordFile& workingFile, std::optional<bool> ontoItself,
                               const std::string& sourcePath, const std::string& targetPath) {
   UnfinishedTarget target;
   target.path = targetPath;
-  target.inPlace = copy.outcomeKnown
-                       ? copy.ontoItself
-                       : files.sameFile(files.resolve(sourcePath), files.resolve(targetPath));
+  target.inPlace = ontoItself ? *ontoItself : sameFile(workingFile, sourcePath, targetPath);
   return target;
 }
 
-void keepCoveredBytes(dos::DosFiles& files, UnfinishedTarget& target) {
+void keepCoveredBytes(RecordFile& workingFile, UnfinishedTarget& target) {
   if (!target.inPlace) return;
+  dos::DosFiles& files = workingFile.files();
   const dos::DosResult<int> opened = files.open(files.resolve(target.path), Access::readOnly);
-  if (!opened.ok()) raiseRefused(opened.error, files.extendedError());
+  if (!opened.ok()) raiseUnread(files);
   std::array<std::uint8_t, kCoveredBytes> bytes{};
   const dos::DosResult<std::size_t> read = files.read(opened.value, bytes);
-  const std::uint64_t length = files.sizeAtOpen(opened.value).value_or(0);
+  // The length only once the bytes are read: a failed read is raised by
+  // its own condition.
+  const std::uint64_t length = read.ok() ? files.length(opened.value).value : 0;
   files.close(opened.value);
-  if (!read.ok()) raiseRefused(read.error, files.extendedError());
+  if (!read.ok()) raiseUnread(files);
   target.keptBytes = std::string(bytes.begin(), bytes.begin() + static_cast<long>(read.value));
   target.keptLength = length;
 }
@@ -55,8 +70,9 @@ void writeBack(dos::DosFiles& files, const UnfinishedTarget& target) {
 
 }  // namespace
 
-void abandonTarget(dos::DosFiles& files, UnfinishedTarget& target) {
+void abandonTarget(RecordFile& workingFile, UnfinishedTarget& target) {
   if (target.path.empty()) return;
+  dos::DosFiles& files = workingFile.files();
   if (!target.inPlace) {
     files.remove(files.resolve(target.path));
   } else if (target.keptBytes) {

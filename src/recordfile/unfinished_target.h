@@ -10,8 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "dos/command_interpreter.h"
-#include "dos/dos_files.h"
+#include "recordfile/record_file.h"
 
 namespace pelatone {
 
@@ -32,21 +31,26 @@ struct UnfinishedTarget {
 /// header, the longest, has 16 records of 8 bytes.
 inline constexpr std::size_t kCoveredBytes = 128;
 
+// Each works on the files beside the working file, which need not be open.
+
+/// True when the two names are one file.
+bool sameFile(RecordFile& workingFile, const std::string& a, const std::string& b);
+
 /// What stands under targetPath once the copy from sourcePath is made: the
-/// input itself, or a file the copy made. The built-in COPY says which; for
-/// another interpreter the two names are compared on the host.
-UnfinishedTarget copiedTarget(dos::DosFiles& files, const dos::CommandOutcome& copy,
+/// input itself, or a file the copy made. The copy says which when it
+/// knows (ontoItself); otherwise the two names are compared on the host.
+UnfinishedTarget copiedTarget(RecordFile& workingFile, std::optional<bool> ontoItself,
                               const std::string& sourcePath, const std::string& targetPath);
 
 /// In place: keeps the bytes the header writers may cover, before they
 /// write. Raises as the record file does when the file cannot be read, so
 /// that nothing is written that could not be put back.
-void keepCoveredBytes(dos::DosFiles& files, UnfinishedTarget& target);
+void keepCoveredBytes(RecordFile& workingFile, UnfinishedTarget& target);
 
 /// Abandons the conversion: removes a target the copy made, or writes back
 /// the kept bytes of one converted in place and gives it its length again.
 /// Never raises (the report of the failure comes all the same); the target
 /// is then none. The working file must be closed.
-void abandonTarget(dos::DosFiles& files, UnfinishedTarget& target);
+void abandonTarget(RecordFile& workingFile, UnfinishedTarget& target);
 
 }  // namespace pelatone

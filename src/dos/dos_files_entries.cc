@@ -1,0 +1,42 @@
+// Directory entries as the directory search and DIR see them.
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "dos/dos_files.h"
+#include "dos/host_error_map.h"
+#include "dos/host_paths.h"
+
+namespace pelatone::dos {
+namespace {
+
+std::optional<EntryInfo> entryOf(const HostCalls& host, const std::string& hostPath) {
+  struct stat info {};
+  if (host.stat(hostPath.c_str(), &info) != 0) return std::nullopt;
+  return EntryInfo{S_ISREG(info.st_mode), S_ISDIR(info.st_mode),
+                   static_cast<std::uint64_t>(info.st_size), info.st_mtime};
+}
+
+}  // namespace
+
+DosResult<std::vector<std::string>> DosFiles::namesIn(const ResolvedName& directory) const {
+  DosResult<std::vector<std::string>> names;
+  if (host_.readDirectory(directory.hostPath.c_str(), names.value) != 0)
+    names.error = dosErrorFor(errno, HostOperation::search);
+  return names;
+}
+
+std::optional<EntryInfo> DosFiles::entryIn(const ResolvedName& directory,
+                                           const std::string& hostName) const {
+  return entryOf(host_, childPath(directory.hostPath, hostName));
+}
+
+std::optional<EntryInfo> DosFiles::entryAt(const ResolvedName& name) const {
+  return entryOf(host_, name.hostPath);
+}
+
+bool DosFiles::hostEntryExists(const std::string& hostPath) const {
+  return entryOf(host_, hostPath).has_value();
+}
+
+}  // namespace pelatone::dos
