@@ -182,11 +182,13 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
   // The same file: left as it is. Under the source's own DOS path that is
   // the file converted in place; under another name (a hard link, a
   // symbolic link, a path through a directory link) it is refused, as the
-  // user named two files and only one exists.
+  // user named two files and only one exists. A symbolic link named as both
+  // is refused too: converting it in place would write through the link.
   if (target.fileExists && target.device == source.device && target.inode == source.inode) {
     messages.line("File cannot be copied onto itself");
     messages.filesCopied(0);
-    if (target.dosPath.text() != source.dosPath.text()) return known(DosError::fileExists);
+    if (target.dosPath.text() != source.dosPath.text() || files_.isSymbolicLink(target))
+      return known(DosError::fileExists);
     CommandOutcome outcome = known();
     outcome.ontoItself = true;
     return outcome;

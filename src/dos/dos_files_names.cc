@@ -163,4 +163,9 @@ bool DosFiles::sameFile(const ResolvedName& a, const ResolvedName& b) const {
          first.st_ino == second.st_ino;
 }
 
+bool DosFiles::isSymbolicLink(const ResolvedName& name) const {
+  struct stat info {};
+  return host_.lstat(name.hostPath.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 }  // namespace pelatone::dos

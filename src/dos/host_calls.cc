@@ -73,6 +73,7 @@ HostCalls::HostCalls()
       ftruncate([](int fd, off_t length) { return ::ftruncate(fd, length); }),
       unlink([](const char* path) { return ::unlink(path); }),
       stat([](const char* path, struct stat* info) { return ::stat(path, info); }),
+      lstat([](const char* path, struct stat* info) { return ::lstat(path, info); }),
       fstat([](int fd, struct stat* info) { return ::fstat(fd, info); }),
       readDirectory(readDirectoryNames),
       currentDirectory(workingDirectory) {}

@@ -30,6 +30,8 @@ struct HostCalls {
   std::function<int(const char* path)> unlink;
   /// stat(2): follows symbolic links.
   std::function<int(const char* path, struct stat* info)> stat;
+  /// lstat(2): a symbolic link itself.
+  std::function<int(const char* path, struct stat* info)> lstat;
   std::function<int(int fd, struct stat* info)> fstat;
   /// The names in a directory, "." and ".." left out, in the host's order.
   std::function<int(const char* path, std::vector<std::string>& names)> readDirectory;
