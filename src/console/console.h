@@ -85,9 +85,11 @@ class Console {
   /// ended.
   dos::CommandOutcome runCommand(std::string_view command);
   /// Copies sourcePath to targetPath by the command "copy", its messages
-  /// discarded. A copy known to have failed raises its cause. Gives whether
-  /// the target is the source's own file, or nothing when the interpreter
-  /// does not say.
+  /// discarded. A copy known to have failed raises its cause (or ends the
+  /// program for a stop signal). Gives whether the target is the source's
+  /// own file, or nothing when the interpreter does not say. A stop signal
+  /// that came during a copy that was made is left to the caller's next
+  /// safe point, once it has taken note of the target.
   std::optional<bool> copyFile(const std::string& sourcePath, const std::string& targetPath);
   /// Lists the entry for a name by the command "dir", on the screen.
   void listDirectory(const std::string& name);
@@ -113,6 +115,9 @@ class Console {
   void writePrompt(std::string_view prompt);
   /// The reply line at the cursor, in the output attribute.
   std::string readReply();
+  /// Runs the command, the screen flushed and the speaker quiet first; no
+  /// safe point.
+  dos::CommandOutcome interpret(std::string_view command);
 
   Devices d_;
   int attribute_ = 0x07;

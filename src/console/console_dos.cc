@@ -13,10 +13,14 @@ constexpr std::int16_t kFlagsLoaded = 0x0FD5;  // trap and interrupt-enable clea
 constexpr int kHighestInterrupt = 255;
 }  // namespace
 
-dos::CommandOutcome Console::runCommand(std::string_view command) {
+dos::CommandOutcome Console::interpret(std::string_view command) {
   d_.video.flush();  // what was written stands before the command's own output
   d_.speaker.stop();
-  const dos::CommandOutcome outcome = d_.interpreter.run(command);
+  return d_.interpreter.run(command);
+}
+
+dos::CommandOutcome Console::runCommand(std::string_view command) {
+  const dos::CommandOutcome outcome = interpret(command);
   stopIfSignalled();
   if (outcome.start != dos::CommandOutcome::Start::started)
     raiseDosFailure(outcome.failure.error, outcome.failure.step);
@@ -25,10 +29,15 @@ dos::CommandOutcome Console::runCommand(std::string_view command) {
 
 std::optional<bool> Console::copyFile(const std::string& sourcePath,
                                      const std::string& targetPath) {
-  const dos::CommandOutcome copy = runCommand("copy " + sourcePath + " " + targetPath + " >nul");
-  if (!copy.outcomeKnown) return std::nullopt;
-  if (copy.failure.error != dos::DosError::none)
+  const dos::CommandOutcome copy = interpret("copy " + sourcePath + " " + targetPath + " >nul");
+  const bool failed = copy.start != dos::CommandOutcome::Start::started ||
+                      (copy.outcomeKnown && copy.failure.error != dos::DosError::none);
+  if (failed) {
+    // Nothing stands under the target: a stop signal ends the run here.
+    stopIfSignalled();
     raiseDosFailure(copy.failure.error, copy.failure.step);
+  }
+  if (!copy.outcomeKnown) return std::nullopt;
   return copy.ontoItself;
 }
 

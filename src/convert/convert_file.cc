@@ -30,6 +30,9 @@ ConversionOutcome convertFile(ConversionContext& context,
   // to stand under the target name would pass off a wrong file.
   const std::optional<bool> ontoItself = console.copyFile(sourcePath, targetPath);
   unfinished = copiedTarget(workingFile, ontoItself, sourcePath, targetPath);
+  // A stop signal that came while the copy was made ends the run now that
+  // the copy is known, so that it is removed.
+  console.stopIfSignalled();
 
   console.writeLine("");
   console.writeLine("Checking format of input file...");

@@ -66,6 +66,23 @@ PwriteFault signalArrives(int signal) {
   };
 }
 
+// The copy moves its data, and a stop signal arrives with its last piece:
+// the copy is complete when the run learns of the signal.
+Injection copyEndsWithSignal(int signal) {
+  return [signal](dos::HostCalls& host, int& faults) {
+    host.copyFileRange = [&faults, signal, real = host.copyFileRange](
+                             int in, off_t* inOffset, int out, off_t* outOffset, size_t count,
+                             unsigned flags) {
+      const ssize_t moved = real(in, inOffset, out, outOffset, count, flags);
+      if (moved > 0) {
+        ++faults;
+        std::raise(signal);
+      }
+      return moved;
+    };
+  };
+}
+
 struct Case {
   std::string what;
   std::string inputName;  // IN.WAV, or IN.RAW for headerless data
@@ -157,6 +174,17 @@ std::vector<Case> signalsDuringTheWrites() {
   return cases;
 }
 
+std::vector<Case> signalsWithTheCopy() {
+  const Bytes wav = wavFile(11025, 3000);
+  const std::string copying = "Copying IN.WAV to OUT.VOC...\r\n";
+  return {
+      {"SIGTERM with the copy's last piece", "IN.WAV", wav, "OUT.VOC", 'V', "", "",
+       copyEndsWithSignal(SIGTERM), 128 + SIGTERM, copying},
+      {"SIGINT with the copy's last piece", "IN.WAV", wav, "OUT.VOC", 'V', "", "",
+       copyEndsWithSignal(SIGINT), 128 + SIGINT, copying + "*Break*\r\n"},
+  };
+}
+
 void expectNoUnfinishedTarget(const Case& c) {
   SCOPED_TRACE(c.what);
   TempDir dir;
@@ -191,6 +219,14 @@ TEST(UnfinishedTargets, AConversionAbandonedBeforeItsWritesLeavesNoTarget) {
 TEST(UnfinishedTargets, AStopSignalDuringTheHeaderWritesEndsTheRunWithoutATarget) {
   CaughtStopSignals caught;
   for (const Case& c : signalsDuringTheWrites()) {
+    dos::forgetStopSignal();
+    expectNoUnfinishedTarget(c);
+  }
+}
+
+TEST(UnfinishedTargets, AStopSignalWithTheLastPieceOfTheCopyEndsTheRunWithoutATarget) {
+  CaughtStopSignals caught;
+  for (const Case& c : signalsWithTheCopy()) {
     dos::forgetStopSignal();
     expectNoUnfinishedTarget(c);
   }
