@@ -171,13 +171,9 @@ DosError DosFiles::copy(int sourceHandle, int targetHandle) {
   return DosError::none;
 }
 
-DosResult<std::uint64_t> DosFiles::length(int handle) {
-  OpenFile* file = find(handle);
-  if (!file) return {0, fail(DosError::other)};
-  struct stat info {};
-  if (host_.fstat(file->fd, &info) != 0)
-    return {0, fail(dosErrorFor(errno, HostOperation::transfer))};
-  return {static_cast<std::uint64_t>(info.st_size), DosError::none};
+std::uint64_t DosFiles::lengthAtOpen(int handle) {
+  const OpenFile* file = find(handle);
+  return file ? file->sizeAtOpen : 0;
 }
 
 }  // namespace pelatone::dos

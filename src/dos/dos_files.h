@@ -111,8 +111,9 @@ class DosFiles {
   /// complete. A failure (a full disk, a stop signal: stopRequested)
   /// leaves part of the data copied; its cause is the extended error.
   DosError copy(int sourceHandle, int targetHandle);
-  /// The length of an open file now.
-  DosResult<std::uint64_t> length(int handle);
+  /// The length an open file had when it was opened (taken from the
+  /// open's own stat, so it asks the host nothing); 0 for no open file.
+  std::uint64_t lengthAtOpen(int handle);
 
   // Directory entries, for the directory search and DIR
   // (dos_files_entries.cc).

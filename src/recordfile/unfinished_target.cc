@@ -38,9 +38,7 @@ void keepCoveredBytes(RecordFile& workingFile, UnfinishedTarget& target) {
   if (!opened.ok()) raiseUnread(files);
   std::array<std::uint8_t, kCoveredBytes> bytes{};
   const dos::DosResult<std::size_t> read = files.read(opened.value, bytes);
-  // The length only once the bytes are read: a failed read is raised by
-  // its own condition.
-  const std::uint64_t length = read.ok() ? files.length(opened.value).value : 0;
+  const std::uint64_t length = files.lengthAtOpen(opened.value);
   files.close(opened.value);
   if (!read.ok()) raiseUnread(files);
   target.keptBytes = std::string(bytes.begin(), bytes.begin() + static_cast<long>(read.value));
