@@ -25,10 +25,4 @@ struct ProgramEnd {
 
 [[noreturn]] inline void endProgram(int status) { throw ProgramEnd{status}; }
 
-/// Ctrl+C or a signal: ends the program with `status`, and standard error
-/// gets "pelatone: interrupted" when standard output is not a terminal.
-[[noreturn]] inline void endInterrupted(int status, bool waitForKey = false) {
-  throw ProgramEnd{status, waitForKey, EndCause::interrupted};
-}
-
 }  // namespace pelatone

@@ -26,7 +26,7 @@ using dos::Video;
 
 // The end of input, or the stop signal that cut the reading short.
 [[noreturn]] void inputEnded(Video& video, std::uint8_t attribute) {
-  if (const int signal = dos::pendingStopSignal()) endByStopSignal(video, attribute, signal);
+  endIfStopSignalled(video, attribute);
   breakOff(video, attribute, EndCause::endOfInput);
 }
 

@@ -57,7 +57,7 @@ TEST(HeaderlessParameters, SpeedOutsideItsRangeIsRefusedAndAskedAgain) {
     EXPECT_EQ(f.header.rateHigh, c.rateHigh) << c.replies;
     EXPECT_EQ(count(screen, speedRefused), c.refusals) << screen;
     EXPECT_EQ(count(screen, "What is the speed of the file in Hertz? "), c.refusals + 1);
-    EXPECT_EQ(count(screen, "dir"), 0u);
+    EXPECT_EQ(count(screen, "Directory of"), 0u) << "no listing before the speed";
   }
 }
 

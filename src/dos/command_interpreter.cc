@@ -184,7 +184,7 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
   // symbolic link, a path through a directory link) it is refused, as the
   // user named two files and only one exists. A symbolic link named as both
   // is refused too: converting it in place would write through the link.
-  if (target.fileExists && target.device == source.device && target.inode == source.inode) {
+  if (files_.sameFile(source, target)) {
     messages.line("File cannot be copied onto itself");
     messages.filesCopied(0);
     if (target.dosPath.text() != source.dosPath.text() || files_.isSymbolicLink(target))

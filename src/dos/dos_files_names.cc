@@ -155,12 +155,8 @@ ResolvedName DosFiles::resolve(std::string_view name) const {
 }
 
 bool DosFiles::sameFile(const ResolvedName& a, const ResolvedName& b) const {
-  if (!a.fileExists || !b.fileExists) return false;
-  struct stat first {};
-  struct stat second {};
-  return host_.stat(a.hostPath.c_str(), &first) == 0 &&
-         host_.stat(b.hostPath.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
+  // The lookups' own stats say which host file each name is.
+  return a.fileExists && b.fileExists && a.device == b.device && a.inode == b.inode;
 }
 
 bool DosFiles::isSymbolicLink(const ResolvedName& name) const {

@@ -3,16 +3,14 @@
 #include <limits>
 
 #include "console/program_end.h"
+#include "convert/sound_formats.h"
 #include "dos/dos_names.h"
 #include "run/arguments.h"
 
 namespace pelatone {
 namespace {
 
-bool isFormatLetter(const std::string& word) {
-  return word == "W" || word == "w" || word == "V" || word == "v" || word == "S" ||
-         word == "s";
-}
+bool isFormatLetter(const std::string& word) { return formatOfLetter(word) != nullptr; }
 
 // The wildcard the shell would expand into this name: its directory, a star
 // and its extension ("SUB/A.WAV" gives "SUB/*.WAV").
