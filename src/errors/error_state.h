@@ -11,6 +11,9 @@ struct ErrorState {
   std::string errorTypeText;
   std::string solutionText;
   bool recoverable = true;
+  /// The file the failure concerns, as the failed step named it; empty for
+  /// a failure that concerns none.
+  std::string fileName;
 
   bool operator==(const ErrorState&) const = default;
 };
