@@ -67,15 +67,34 @@ std::optional<std::string> expansionCause(
          typedForm(words, existing);
 }
 
+namespace {
+
+// A name exists when the host has it as typed or the DOS layer resolves it.
+bool nameExists(const dos::DosFiles& files, const std::string& word) {
+  if (files.hostEntryExists(word)) return true;
+  const dos::ResolvedName name = files.resolve(word);
+  return name.problem == dos::NameProblem::none && (name.fileExists || name.isDirectory);
+}
+
+}  // namespace
+
 void refuseExpandedWords(console::Console& console, dos::DosFiles& files) {
   const std::vector<std::string> words =
       splitWords(console.typedCommandTail(), std::numeric_limits<std::size_t>::max());
-  const auto exists = [&files](const std::string& word) {
-    if (files.hostEntryExists(word)) return true;
-    const dos::ResolvedName name = files.resolve(word);
-    return name.problem == dos::NameProblem::none && (name.fileExists || name.isDirectory);
-  };
+  const auto exists = [&files](const std::string& word) { return nameExists(files, word); };
   if (const auto cause = expansionCause(words, exists)) refuseCommandLine(console, *cause);
+}
+
+void refuseDashWord(console::Console& console, dos::DosFiles& files) {
+  const std::vector<std::string> words = splitWords(console.typedCommandTail(), 1);
+  if (words.empty()) return;
+  const std::string& word = words.front();
+  if (!word.starts_with('-') || word.size() == 1 || nameExists(files, word)) return;
+  // -h and -V alone have been answered already; with more words they stand
+  // where they may not.
+  const bool known = word == "-h" || word == "-H" || word == "-V";
+  refuseCommandLine(console, (known ? word + " stands alone" : "unknown option " + word) +
+                                 "; pelatone --help shows the usage");
 }
 
 }  // namespace pelatone

@@ -29,6 +29,7 @@ constexpr float kChimeToneTicks = 0.03f;
   auto& job = p.state.job;
   keepScreenColours(console);
   readArguments(console, job);
+  refuseDashWord(console, p.machine.files);
   refuseExpandedWords(console, p.machine.files);
   if (job.inputPattern.empty()) console.clearScreen();
 
@@ -154,7 +155,9 @@ namespace {
 AfterReport trap(Program& p, const Failure& failure) {
   abandonUnfinishedTarget(p);  // before the report, which may end the program
   p.state.error.errorCode = failure.code();
-  p.state.error.fileName = failure.fileName().empty() ? p.state.converting : failure.fileName();
+  p.state.error.fileName = failure.fileName();
+  if (!p.state.error.fileName && !p.state.converting.empty())
+    p.state.error.fileName = p.state.converting;
   try {
     return reportError(p.console, p.state.error, p.state.job.targetFormat);
   } catch (const Failure& during) {
