@@ -74,7 +74,8 @@ class Console {
   /// "error 53: File not found", or "error N" alone for empty words; behind
   /// "'NAME': " for a failure that concerns a file, and with "; " and the
   /// cause when one is given.
-  void noteError(int code, std::string_view words, std::string_view fileName = {},
+  void noteError(int code, std::string_view words,
+                 std::optional<std::string_view> fileName = std::nullopt,
                  std::string_view cause = {});
   /// "interrupted": Ctrl+C or a signal ended the run.
   void noteInterrupted();

@@ -14,9 +14,10 @@ constexpr int kHighestInterrupt = 255;
 
 // The name a failed copy failed on. A name with a blank inside reaches COPY
 // as more words than it takes, and COPY cannot tell which name that was.
-std::string copyFailedOn(const dos::CommandOutcome& copy, const std::string& sourcePath,
-                         const std::string& targetPath) {
-  if (!copy.outcomeKnown) return {};
+std::optional<std::string> copyFailedOn(const dos::CommandOutcome& copy,
+                                        const std::string& sourcePath,
+                                        const std::string& targetPath) {
+  if (!copy.outcomeKnown) return std::nullopt;
   if (copy.failure.error == dos::DosError::badCommandLine) {
     const bool blankInSource =
         dos::withoutSurroundingBlanks(sourcePath).find(' ') != std::string_view::npos;

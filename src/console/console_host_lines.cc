@@ -22,10 +22,10 @@ void Console::noteEnding(std::string_view message) {
   if (notesEndings()) writeErrorLine(message);
 }
 
-void Console::noteError(int code, std::string_view words, std::string_view fileName,
-                        std::string_view cause) {
+void Console::noteError(int code, std::string_view words,
+                        std::optional<std::string_view> fileName, std::string_view cause) {
   std::string message;
-  if (!fileName.empty()) message = quotedName(fileName) + ": ";
+  if (fileName) message = quotedName(*fileName) + ": ";
   message += "error " + std::to_string(code);
   if (!words.empty()) {
     message += ": ";

@@ -67,8 +67,8 @@ int failureCodeFor(dos::DosFailure failure) {
   return kPathFileAccessError;
 }
 
-void raiseDosFailure(DosError error, DosStep step, std::string fileName) {
-  raise(failureCodeFor({error, step}), std::move(fileName));
+void raiseDosFailure(DosError error, DosStep step, std::optional<std::string> fileName) {
+  throw Failure(failureCodeFor({error, step}), std::move(fileName));
 }
 
 }  // namespace pelatone

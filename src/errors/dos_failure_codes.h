@@ -3,6 +3,7 @@
 // only; every part that raises for a DOS call raises through here.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "dos/dos_error.h"
@@ -17,6 +18,6 @@ int failureCodeFor(dos::DosFailure failure);
 /// Raises the failure's numbered code, with the name of the file the DOS
 /// call worked on when there is one.
 [[noreturn]] void raiseDosFailure(dos::DosError error, dos::DosStep step,
-                                  std::string fileName = {});
+                                  std::optional<std::string> fileName = std::nullopt);
 
 }  // namespace pelatone

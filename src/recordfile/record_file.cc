@@ -44,7 +44,7 @@ Window windowOf(const FieldView& view) {
 RecordFile::~RecordFile() { closeQuietly(); }
 
 void RecordFile::open(std::string_view path) {
-  if (path.empty()) raiseDosFailure(DosError::noName, DosStep::naming);
+  if (path.empty()) raiseDosFailure(DosError::noName, DosStep::naming, std::string());
   // An existing file named in its host spelling opens read-write at once;
   // any other name goes the whole way below, which gives the same handle
   // or the error.

@@ -104,13 +104,14 @@ std::string errorWordsFor(const ErrorState& error) {
 
 std::string causeOf(const ErrorState& error, const dos::DosFiles& files,
                     const std::string& typedCommandTail) {
-  if (error.fileName.empty()) return {};
-  if (error.errorCode == kFileNotFound) return unseenLongNames(error.fileName, files);
+  if (!error.fileName || error.fileName->empty()) return {};
+  const std::string& name = *error.fileName;
+  if (error.errorCode == kFileNotFound) return unseenLongNames(name, files);
   if (error.errorCode != kBadFileName) return {};
   std::vector<std::string> causes;
-  if (std::string rules = brokenRules(dos::brokenRulesOf(error.fileName)); !rules.empty())
+  if (std::string rules = brokenRules(dos::brokenRulesOf(name)); !rules.empty())
     causes.push_back(std::move(rules));
-  if (std::string hint = eatenBackslash(error.fileName, typedCommandTail); !hint.empty())
+  if (std::string hint = eatenBackslash(name, typedCommandTail); !hint.empty())
     causes.push_back(std::move(hint));
   return joined(causes, "; ");
 }
@@ -118,7 +119,9 @@ std::string causeOf(const ErrorState& error, const dos::DosFiles& files,
 void noteFailure(console::Console& console, const ErrorState& error,
                  const dos::DosFiles& files) {
   if (!console.notesEndings()) return;
-  console.noteError(error.errorCode, errorWordsFor(error), error.fileName,
+  std::optional<std::string_view> fileName;
+  if (error.fileName) fileName = *error.fileName;
+  console.noteError(error.errorCode, errorWordsFor(error), fileName,
                     causeOf(error, files, console.typedCommandTail()));
 }
 
