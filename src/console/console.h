@@ -65,11 +65,18 @@ class Console {
   // Lines for the host (console_host_lines.cc).
   /// "pelatone: " and the message as one line on standard error.
   void writeErrorLine(std::string_view message);
+  /// True when endings are noted: standard output is not a terminal, whose
+  /// screen says it.
+  bool notesEndings() const;
   /// The line a script reads for an ending that is not a normal end; written
-  /// only when standard output is not a terminal, whose screen says it.
+  /// only when notesEndings.
   void noteEnding(std::string_view message);
-  /// "error 53: File not found", or "error N" alone for an empty type.
-  void noteError(int code, std::string_view type);
+  /// "error 53: File not found", or "error N" alone for empty words; behind
+  /// "'NAME': " for a failure that concerns a file, and with "; " and the
+  /// cause when one is given.
+  void noteError(int code, std::string_view words,
+                 std::optional<std::string_view> fileName = std::nullopt,
+                 std::string_view cause = {});
   /// "interrupted": Ctrl+C or a signal ended the run.
   void noteInterrupted();
   /// "end of input while a reply was awaited".

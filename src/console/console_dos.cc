@@ -11,6 +11,20 @@ namespace pelatone::console {
 namespace {
 constexpr std::int16_t kFlagsLoaded = 0x0FD5;  // trap and interrupt-enable cleared
 constexpr int kHighestInterrupt = 255;
+
+// The name a failed copy failed on. A name with a blank inside reaches COPY
+// as more words than it takes, and COPY cannot tell which name that was.
+std::optional<std::string> copyFailedOn(const dos::CommandOutcome& copy,
+                                        const std::string& sourcePath,
+                                        const std::string& targetPath) {
+  if (!copy.outcomeKnown) return std::nullopt;
+  if (copy.failure.error == dos::DosError::badCommandLine) {
+    const bool blankInSource =
+        dos::withoutSurroundingBlanks(sourcePath).find(' ') != std::string_view::npos;
+    return blankInSource ? sourcePath : targetPath;
+  }
+  return copy.sourceFailed ? sourcePath : targetPath;
+}
 }  // namespace
 
 dos::CommandOutcome Console::interpret(std::string_view command) {
@@ -35,7 +49,8 @@ std::optional<bool> Console::copyFile(const std::string& sourcePath,
   if (failed) {
     // Nothing stands under the target: a stop signal ends the run here.
     stopIfSignalled();
-    raiseDosFailure(copy.failure.error, copy.failure.step);
+    raiseDosFailure(copy.failure.error, copy.failure.step,
+                    copyFailedOn(copy, sourcePath, targetPath));
   }
   if (!copy.outcomeKnown) return std::nullopt;
   return copy.ontoItself;

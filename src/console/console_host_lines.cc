@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/shell_quoting.h"
 
 namespace pelatone::console {
 
@@ -13,15 +14,26 @@ void Console::writeErrorLine(std::string_view message) {
   d_.errorOutput->writeLine(line);
 }
 
-void Console::noteEnding(std::string_view message) {
-  if (d_.errorOutput && !d_.errorOutput->screenIsTerminal()) writeErrorLine(message);
+bool Console::notesEndings() const {
+  return d_.errorOutput && !d_.errorOutput->screenIsTerminal();
 }
 
-void Console::noteError(int code, std::string_view type) {
-  std::string message = "error " + std::to_string(code);
-  if (!type.empty()) {
+void Console::noteEnding(std::string_view message) {
+  if (notesEndings()) writeErrorLine(message);
+}
+
+void Console::noteError(int code, std::string_view words,
+                        std::optional<std::string_view> fileName, std::string_view cause) {
+  std::string message;
+  if (fileName) message = quotedName(*fileName) + ": ";
+  message += "error " + std::to_string(code);
+  if (!words.empty()) {
     message += ": ";
-    message += type;
+    message += words;
+  }
+  if (!cause.empty()) {
+    message += "; ";
+    message += cause;
   }
   noteEnding(message);
 }

@@ -22,6 +22,12 @@ CommandOutcome known(DosError error = DosError::none, DosStep step = DosStep::co
   return {CommandOutcome::Start::started, true, {error, step}};
 }
 
+CommandOutcome sourceFailure(DosError error, DosStep step = DosStep::copying) {
+  CommandOutcome outcome = known(error, step);
+  outcome.sourceFailed = true;
+  return outcome;
+}
+
 /// COMMAND.COM is built in: it serves when COMSPEC is unset or its last
 /// path component is COMMAND.COM.
 bool servesItself(std::string_view comspec) {
@@ -154,12 +160,13 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
       messages.line("Invalid filename - ", sourceRefused ? arguments[0] : targetText);
       messages.filesCopied(0);
     }
+    if (sourceRefused) return sourceFailure(nameError(problem), DosStep::naming);
     return known(nameError(problem), DosStep::naming);
   }
   if (!source.fileExists) {
     messages.line("File not found - ", arguments[0]);
     messages.filesCopied(0);
-    return known(DosError::fileNotFound);
+    return sourceFailure(DosError::fileNotFound);
   }
 
   // The conversion works on the target name itself, so a target that is a
@@ -200,7 +207,7 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
     messages.line(sourceSeemsMissing(cause) ? "File not found - " : "Access denied - ",
                   arguments[0]);
     messages.filesCopied(0);
-    return known(cause);
+    return sourceFailure(cause);
   }
   const DosResult<int> output = files_.create(target);
   if (!output.ok()) {

@@ -26,6 +26,9 @@ struct CommandOutcome {
   /// For a known outcome of COPY: the target is the source's own file, so
   /// nothing was copied.
   bool ontoItself = false;
+  /// For a known failure of COPY: it failed on the source (a name refused,
+  /// missing or not opened), not on the target.
+  bool sourceFailed = false;
 };
 
 class CommandInterpreter {

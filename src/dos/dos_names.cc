@@ -225,3 +225,9 @@ bool isShortName(std::string_view hostName) {
 }
 
 }  // namespace pelatone::dos
+
+namespace pelatone::dos {
+
+bool isRefusedNameCharacter(char c) { return isRefusedCharacter(c); }
+
+}  // namespace pelatone::dos

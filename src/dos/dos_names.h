@@ -27,6 +27,10 @@ enum class NameProblem {
 /// The DOS condition a name problem is reported as.
 DosError nameError(NameProblem problem);
 
+/// True for a character DOS refuses anywhere in a name: a control
+/// character, the blank, " + , : ; < = > [ ] |.
+bool isRefusedNameCharacter(char c);
+
 /// a to z turned into A to Z; every other byte unchanged.
 char upperCase(char c);
 std::string upperCase(std::string_view text);

@@ -67,8 +67,8 @@ int failureCodeFor(dos::DosFailure failure) {
   return kPathFileAccessError;
 }
 
-void raiseDosFailure(DosError error, DosStep step) {
-  raise(failureCodeFor({error, step}));
+void raiseDosFailure(DosError error, DosStep step, std::optional<std::string> fileName) {
+  throw Failure(failureCodeFor({error, step}), std::move(fileName));
 }
 
 }  // namespace pelatone

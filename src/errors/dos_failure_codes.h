@@ -3,6 +3,9 @@
 // only; every part that raises for a DOS call raises through here.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "dos/dos_error.h"
 
 namespace pelatone {
@@ -12,7 +15,9 @@ namespace pelatone {
 /// table for the condition in its step, else 75.
 int failureCodeFor(dos::DosFailure failure);
 
-/// Raises the failure's numbered code.
-[[noreturn]] void raiseDosFailure(dos::DosError error, dos::DosStep step);
+/// Raises the failure's numbered code, with the name of the file the DOS
+/// call worked on when there is one.
+[[noreturn]] void raiseDosFailure(dos::DosError error, dos::DosStep step,
+                                  std::optional<std::string> fileName = std::nullopt);
 
 }  // namespace pelatone

@@ -2,6 +2,7 @@
 // chosen for it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace pelatone {
@@ -11,6 +12,9 @@ struct ErrorState {
   std::string errorTypeText;
   std::string solutionText;
   bool recoverable = true;
+  /// The file the failure concerns, as the failed step named it; nothing
+  /// for a failure that concerns none.
+  std::optional<std::string> fileName;
 
   bool operator==(const ErrorState&) const = default;
 };

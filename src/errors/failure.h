@@ -4,6 +4,9 @@
 #pragma once
 
 #include <exception>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace pelatone {
 
@@ -38,17 +41,26 @@ enum ErrorCode : int {
 class Failure : public std::exception {
  public:
   /// Codes outside 1 to 255 cannot be trapped; they are raised as 5.
-  explicit Failure(int code) noexcept
-      : code_(code >= 1 && code <= 255 ? code : kIllegalFunctionCall) {}
+  explicit Failure(int code, std::optional<std::string> fileName = std::nullopt) noexcept
+      : code_(code >= 1 && code <= 255 ? code : kIllegalFunctionCall),
+        fileName_(std::move(fileName)) {}
 
   int code() const noexcept { return code_; }
+  /// The name of the file the failed step worked on, as the step was given
+  /// it (an empty name included); nothing when the step names none.
+  const std::optional<std::string>& fileName() const noexcept { return fileName_; }
   const char* what() const noexcept override { return "pelatone failure"; }
 
  private:
   int code_;
+  std::optional<std::string> fileName_;
 };
 
 /// Abandons the step in progress and everything that called it.
 [[noreturn]] inline void raise(int code) { throw Failure(code); }
+/// The same, for a step that worked on the named file.
+[[noreturn]] inline void raise(int code, std::string fileName) {
+  throw Failure(code, std::move(fileName));
+}
 
 }  // namespace pelatone

@@ -44,7 +44,7 @@ Window windowOf(const FieldView& view) {
 RecordFile::~RecordFile() { closeQuietly(); }
 
 void RecordFile::open(std::string_view path) {
-  if (path.empty()) raiseDosFailure(DosError::noName, DosStep::naming);
+  if (path.empty()) raiseDosFailure(DosError::noName, DosStep::naming, std::string());
   // An existing file named in its host spelling opens read-write at once;
   // any other name goes the whole way below, which gives the same handle
   // or the error.
@@ -60,15 +60,16 @@ void RecordFile::open(std::string_view path) {
   }
   const dos::ResolvedName name = files_.resolve(path);
   if (name.problem != dos::NameProblem::none)
-    raiseDosFailure(dos::nameError(name.problem), DosStep::naming);
+    raiseDosFailure(dos::nameError(name.problem), DosStep::naming, std::string(path));
   if (open_) raise(kFileAlreadyOpen);
 
+  // From here on a failure names the file being opened.
+  path_ = std::string(path);
   // A missing file is created empty and then opened like an existing one.
   if (!openFirstGranted(name)) {
     createEmpty(name);
-    if (!openFirstGranted(name)) raiseDosFailure(DosError::fileNotFound, DosStep::opening);
+    if (!openFirstGranted(name)) raiseDosFailure(DosError::fileNotFound, DosStep::opening, path_);
   }
-  path_ = std::string(path);
   buffer_.fill(0);
   open_ = true;
 }
@@ -86,12 +87,12 @@ bool RecordFile::openFirstGranted(const dos::ResolvedName& name) {
     if (result.error == DosError::fileNotFound) return false;
     if (!isRefusedAccess(result.error)) break;
   }
-  raiseDosFailure(files_.extendedError(), DosStep::opening);
+  raiseDosFailure(files_.extendedError(), DosStep::opening, path_);
 }
 
 void RecordFile::createEmpty(const dos::ResolvedName& name) {
   const dos::DosResult<int> created = files_.create(name);
-  if (!created.ok()) raiseDosFailure(files_.extendedError(), DosStep::creating);
+  if (!created.ok()) raiseDosFailure(files_.extendedError(), DosStep::creating, path_);
   if (files_.close(created.value) != DosError::none) raiseTransferFailure();
 }
 
@@ -148,7 +149,7 @@ void RecordFile::writeRecord(std::int32_t n) {
                         (result.ok() && result.value < recordLength);
   if (diskFull) {
     closeQuietly();
-    raiseDosFailure(DosError::diskFull, DosStep::transferring);
+    raiseDosFailure(DosError::diskFull, DosStep::transferring, path_);
   }
   if (!result.ok()) raiseTransferFailure();
 }
@@ -166,7 +167,7 @@ void RecordFile::seekRecord(std::int32_t n) {
 }
 
 void RecordFile::raiseTransferFailure() const {
-  raiseDosFailure(files_.extendedError(), DosStep::transferring);
+  raiseDosFailure(files_.extendedError(), DosStep::transferring, path_);
 }
 
 void RecordFile::closeQuietly() {

@@ -78,7 +78,10 @@ void showUsage(console::Console& console) {
 void readArguments(console::Console& console, ConversionJob& job) {
   const std::string tail = console.commandTail();
   if (tail == "?" || tail == "/?" || tail == "--HELP" || tail == "-H") showUsage(console);
-  if (tail == "--VERSION") {
+  // -V only as typed: -v, an option of other programs, is refused later.
+  const bool versionLetter =
+      tail == "-V" && splitWords(console.typedCommandTail(), 1).front() == "-V";
+  if (tail == "--VERSION" || versionLetter) {
     console.writeHostLine("pelatone " PELATONE_VERSION);
     endProgram(kExitNormal);
   }

@@ -17,7 +17,8 @@ inline constexpr std::size_t kMaxWords = 5;
 std::vector<std::string> splitWords(std::string_view tail, std::size_t limit = kMaxWords);
 
 /// Shows the usage screen for a tail of exactly "?", "/?", "--HELP" or "-H",
-/// and the version line for "--VERSION" (each ends the program); refuses a
+/// and the version line for "--VERSION" or "-V" typed in upper case (each
+/// ends the program); refuses a
 /// tail whose first word begins with "--" otherwise (status 2). Else sets
 /// all five fields of the job from the words.
 void readArguments(console::Console& console, ConversionJob& job);

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "console/program_end.h"
+#include "console/shell_quoting.h"
 #include "convert/sound_formats.h"
 #include "dos/dos_names.h"
 #include "run/arguments.h"
@@ -21,23 +22,6 @@ std::string patternOf(const std::string& name) {
   return name.substr(0, bare) + "*" + (hasExtension ? name.substr(dot) : "");
 }
 
-// A word as the shell passes it on unchanged: in single quotes unless every
-// character is one the shell takes as it stands.
-std::string shellQuoted(const std::string& word) {
-  static constexpr std::string_view kPlain =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.-/:=+,@%";
-  if (!word.empty() && word.find_first_not_of(kPlain) == std::string::npos) return word;
-  std::string quoted = "'";
-  for (const char c : word) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
 // The words as the user would have typed them: each run of two or more
 // existing names that share a directory and an extension becomes the
 // wildcard that gives them, and every word is quoted where the shell would
@@ -51,7 +35,7 @@ std::string typedForm(const std::vector<std::string>& words, const std::vector<b
       while (end < words.size() && existing[end] && patternOf(words[end]) == pattern) ++end;
     }
     if (!line.empty()) line += ' ';
-    line += shellQuoted(dos::upperCase(end - i >= 2 ? pattern : words[i]));
+    line += console::shellQuoted(dos::upperCase(end - i >= 2 ? pattern : words[i]));
     i = end;
   }
   return line;
@@ -83,15 +67,34 @@ std::optional<std::string> expansionCause(
          typedForm(words, existing);
 }
 
+namespace {
+
+// A name exists when the host has it as typed or the DOS layer resolves it.
+bool nameExists(const dos::DosFiles& files, const std::string& word) {
+  if (files.hostEntryExists(word)) return true;
+  const dos::ResolvedName name = files.resolve(word);
+  return name.problem == dos::NameProblem::none && (name.fileExists || name.isDirectory);
+}
+
+}  // namespace
+
 void refuseExpandedWords(console::Console& console, dos::DosFiles& files) {
   const std::vector<std::string> words =
       splitWords(console.typedCommandTail(), std::numeric_limits<std::size_t>::max());
-  const auto exists = [&files](const std::string& word) {
-    if (files.hostEntryExists(word)) return true;
-    const dos::ResolvedName name = files.resolve(word);
-    return name.problem == dos::NameProblem::none && (name.fileExists || name.isDirectory);
-  };
+  const auto exists = [&files](const std::string& word) { return nameExists(files, word); };
   if (const auto cause = expansionCause(words, exists)) refuseCommandLine(console, *cause);
+}
+
+void refuseDashWord(console::Console& console, dos::DosFiles& files) {
+  const std::vector<std::string> words = splitWords(console.typedCommandTail(), 1);
+  if (words.empty()) return;
+  const std::string& word = words.front();
+  if (!word.starts_with('-') || word.size() == 1 || nameExists(files, word)) return;
+  // -h and -V alone have been answered already; with more words they stand
+  // where they may not.
+  const bool known = word == "-h" || word == "-H" || word == "-V";
+  refuseCommandLine(console, (known ? word + " stands alone" : "unknown option " + word) +
+                                 "; pelatone --help shows the usage");
 }
 
 }  // namespace pelatone

@@ -32,4 +32,10 @@ std::optional<std::string> expansionCause(
 /// exists when the host has it as typed or the DOS layer resolves it.
 void refuseExpandedWords(console::Console& console, dos::DosFiles& files);
 
+/// Refuses a first word that begins with "-", is longer than that and names
+/// no existing file, like an unknown "--" option: an option of other
+/// programs (-v, -help) is never taken for an input name. A lone "-" and a
+/// file such as -A.WAV that exists are names like any other.
+void refuseDashWord(console::Console& console, dos::DosFiles& files);
+
 }  // namespace pelatone

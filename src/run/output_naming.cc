@@ -34,7 +34,7 @@ std::string outputNameFor(std::string_view typedPattern,
   if (file == "*") {
     target += base;
   } else if (file == "*.*") {
-    raise(kFileAlreadyExists);
+    raise(kFileAlreadyExists, std::string(typedPattern));
   } else if (file.starts_with("*.")) {
     target += base;
     target += file.substr(file.find('.'), kMaxExtensionWithDot);

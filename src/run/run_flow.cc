@@ -13,6 +13,7 @@
 #include "run/arguments.h"
 #include "run/banner_clock.h"
 #include "run/command_line_refusal.h"
+#include "run/failure_line.h"
 #include "run/input_search.h"
 #include "run/report_error.h"
 #include "run/screen_colours.h"
@@ -28,6 +29,7 @@ constexpr float kChimeToneTicks = 0.03f;
   auto& job = p.state.job;
   keepScreenColours(console);
   readArguments(console, job);
+  refuseDashWord(console, p.machine.files);
   refuseExpandedWords(console, p.machine.files);
   if (job.inputPattern.empty()) console.clearScreen();
 
@@ -125,14 +127,15 @@ bool convertMatches(Program& p) {
   setTransferArea(console, s);
   s.directoryPrefix = directoryPrefixOf(s.job.inputPattern);
   findFirstInput(console, s);
-  if (s.foundName.empty()) raise(kFileNotFound);
+  if (s.foundName.empty()) raise(kFileNotFound, s.job.inputPattern);
 
   ConversionContext context{console, p.workingFile, s.job, s.header, s.unfinished};
   do {
     s.sourcePath = s.directoryPrefix + s.foundName;
-    if (convertFile(context, s.sourcePath, s.targetPath) ==
-        ConversionOutcome::formatRefused)
-      return false;
+    s.converting = s.sourcePath;
+    const ConversionOutcome outcome = convertFile(context, s.sourcePath, s.targetPath);
+    s.converting.clear();
+    if (outcome == ConversionOutcome::formatRefused) return false;
     setTransferArea(console, s);
     findNextInput(console, s);
   } while (!s.foundName.empty());
@@ -149,9 +152,12 @@ void completionChime(console::Console& console) {
 namespace {
 
 // The error trap: reports the failure and decides how the run goes on.
-AfterReport trap(Program& p, int code) {
+AfterReport trap(Program& p, const Failure& failure) {
   abandonUnfinishedTarget(p);  // before the report, which may end the program
-  p.state.error.errorCode = code;
+  p.state.error.errorCode = failure.code();
+  p.state.error.fileName = failure.fileName();
+  if (!p.state.error.fileName && !p.state.converting.empty())
+    p.state.error.fileName = p.state.converting;
   try {
     return reportError(p.console, p.state.error, p.state.job.targetFormat);
   } catch (const Failure& during) {
@@ -168,12 +174,12 @@ int runProgram(Program& p) {
       try {
         runOnce(p);
       } catch (const Failure& failure) {
-        next = trap(p, failure.code());
+        next = trap(p, failure);
       } catch (const std::bad_alloc&) {
-        next = trap(p, kOutOfStringSpace);
+        next = trap(p, Failure(kOutOfStringSpace));
       }
       if (next == AfterReport::endProgram) {
-        p.console.noteError(p.state.error.errorCode, p.state.error.errorTypeText);
+        noteFailure(p.console, p.state.error, p.machine.files);
         endProgram(kExitAfterError);
       }
       resetRun(p);  // and the flow runs again from its first step

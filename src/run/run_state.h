@@ -22,6 +22,9 @@ struct RunState {
   std::string foundName;
   std::string sourcePath;
   std::string targetPath;
+  /// The sourcePath of the conversion in progress; empty between
+  /// conversions. A failure that names no file of its own concerns it.
+  std::string converting;
   /// The target of a conversion not yet finished, abandoned when the run
   /// fails or ends before it is.
   UnfinishedTarget unfinished;

@@ -123,6 +123,49 @@ TEST(CommandLine, HelpAndVersionAnswerAndAnUnknownOptionIsRefused) {
   EXPECT_EQ(folderState(dir.path()), before);
 }
 
+TEST(CommandLine, SingleDashWordsAreOptionsUnlessTheyNameAFile) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string errors;
+    std::string output;  // the whole of it, or a piece of it after "..."
+  } cases[] = {
+      {{"-v"}, 2, "pelatone: unknown option -v; pelatone --help shows the usage\n", ""},
+      {{"-x", "bell.wav", "out.voc", "v"}, 2,
+       "pelatone: unknown option -x; pelatone --help shows the usage\n", ""},
+      {{"-help"}, 2, "pelatone: unknown option -help; pelatone --help shows the usage\n", ""},
+      {{"-V", "bell.wav"}, 2, "pelatone: -V stands alone; pelatone --help shows the usage\n", ""},
+      {{"-V"}, 0, "", "pelatone 2.0\n"},
+      {{"-", "out.voc", "v"}, 1, "pelatone: '-': error 53: File not found\n",
+       "...Errorcode for future reference:  53"},
+  };
+  TempDir dir;
+  dir.write("bell.wav", wavFile(11025, 300));
+  const FolderState before = folderState(dir.path());
+  ASSERT_EQ(before.size(), 1u);
+  for (const auto& c : cases) {
+    const std::string what = c.arguments.front();
+    const auto run = runPelatone(dir.path(), c.arguments, {.input = "x\n"});
+    EXPECT_EQ(run.status, c.status) << what;
+    EXPECT_EQ(run.errors, c.errors) << what;
+    if (c.output.starts_with("...")) {
+      EXPECT_NE(run.output.find(c.output.substr(3)), std::string::npos) << what << run.output;
+    } else {
+      EXPECT_EQ(run.output, c.output) << what;
+    }
+    EXPECT_EQ(folderState(dir.path()), before) << what;
+  }
+
+  // A file whose name begins with a dash is a name like any other.
+  const Bytes wav = wavFile(11025, 300);
+  dir.write("-A.WAV", wav);
+  const auto run = runPelatone(dir.path(), {"-A.WAV", "-A.VOC", "v"});
+  EXPECT_EQ(run.status, 0) << run.output << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(header(dir.read("-A.VOC"), 19), "Creative Voice File");
+  expectNothingLost(dir, "-A.WAV", wav, "-A.VOC", 'V');
+}
+
 TEST(CommandLine, AFailedWriteToStandardOutputEndsWithStatusOneAndTheConversionStands) {
   TempDir dir;
   const Bytes input = wavFile(11025, 3000);

@@ -3,6 +3,9 @@
 # must land where users look for them, the installed program must run, and
 # the page must render on an 80-column terminal without a warning, within
 # the width, and quote the program's prompts as the program writes them.
+# Then the README's uninstall command, run as written, must leave nothing
+# of the install behind, the folders it made included, and keep a folder
+# that was there before.
 #
 # Usage: man_page_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -17,10 +20,22 @@ fail() {
   failures=$((failures + 1))
 }
 
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+work=$(mktemp -d)
+record="$build/install_record.txt"
+# The record of an install made from this build folder for real is set
+# aside, so that the uninstall below removes only the test's installs.
+if [ -e "$record" ]; then
+  mv "$record" "$record.kept"
+  trap 'rm -rf "$work"; rm -f "$record"; mv "$record.kept" "$record"' EXIT
+else
+  trap 'rm -rf "$work"; rm -f "$record"' EXIT
+fi
 
+# A prefix the install makes, and one whose bin folder was there before.
+prefix="$work/made"
+mkdir -p "$work/kept/bin"
 cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$work/kept" >/dev/null
 program="$prefix/bin/pelatone"
 page="$prefix/share/man/man1/pelatone.1"
 
@@ -78,5 +93,19 @@ else
   done
 fi
 
+# The uninstall command of the README, with its build folder.
+uninstall=$(grep -E '^    (sudo )?cmake -P build/release/uninstall\.cmake$' "$source/README.md" |
+            head -n 1 | sed -e 's/^ *//' -e 's/^sudo //')
+if [ -z "$uninstall" ]; then
+  fail "the README shows no uninstall command 'cmake -P build/release/uninstall.cmake'"
+else
+  [ -s "$record" ] || fail "the installs wrote no $record"
+  (cd "$source" && eval "${uninstall//build\/release/$build}") >/dev/null
+  left=$(cd "$work" && find . -mindepth 1 | sort | xargs)
+  [ "$left" = "./kept ./kept/bin" ] ||
+    fail "after '$uninstall' the temporary folder holds: $left (not ./kept ./kept/bin)"
+  [ ! -e "$record" ] || fail "the uninstall left $record"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
-echo "man page and install: all checks passed"
+echo "man page, install and uninstall: all checks passed"

@@ -4,7 +4,7 @@
 # from dpkg-shlibdeps), its file list, and what it unpacks to: a stripped
 # program that runs (usage screen, one conversion), the manual page gzip -9n
 # compressed and readable with man, the copyright file. lintian, when
-# installed, must find no error.
+# installed, must find no error and no warning about the copyright file.
 #
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
@@ -29,6 +29,11 @@ need man man-db
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The tools run below (dpkg-shlibdeps under cpack, lintian) keep their
+# temporary files in a folder of the test's own, removed with it:
+# dpkg-shlibdeps leaves mldbm-elf-* files behind in its TMPDIR.
+export TMPDIR="$work/tmp"
+mkdir "$TMPDIR"
 
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log" >&2
@@ -137,6 +142,13 @@ if command -v lintian >/dev/null; then
   errors=$(grep '^E: ' <<<"$findings" || true)
   [ -z "$errors" ] || fail "lintian reports errors:
 $errors"
+  copyright=$(grep -E '^[EW]: .*copyright' <<<"$findings" || true)
+  if [ -n "$copyright" ]; then
+    fail "lintian finds fault with the copyright file:
+$copyright"
+  else
+    echo "lintian: no warning about the copyright file"
+  fi
 else
   echo "lintian not installed: not run"
 fi

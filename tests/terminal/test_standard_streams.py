@@ -193,17 +193,19 @@ class StandardStreams(unittest.TestCase):
 
     def test_a_report_that_ends_the_program_gives_one_line_unless_stdout_is_a_terminal(self):
         cases = [
-            (["NOSUCH.WAV", "X.VOC", "V"], 53, b"File not found"),
-            (["BELL.WAV", "OUT?.VOC", "V"], 64, b"Bad file name"),
-            (["BELL.WAV", "NODIR\\OUT.VOC", "V"], 76, b"Path not found"),
+            (["NOSUCH.WAV", "X.VOC", "V"], 53, b"'NOSUCH.WAV': error 53: File not found"),
+            (["BELL.WAV", "OUT+.VOC", "V"], 64,
+             b"'OUT+.VOC': error 64: Bad file name; a character DOS refuses: '+'"),
+            (["BELL.WAV", "NODIR\\OUT.VOC", "V"], 76,
+             b"'NODIR\\OUT.VOC': error 76: Path not found"),
         ]
-        for args, code, error_type in cases:
+        for args, code, line in cases:
             report = b"Errorcode for future reference:  %d" % code
             with self.subTest(code=code, stdout="file"):
                 run = Streams(self, self.dir, args, stdin="pipe", stdout="file")
                 self.assertEqual(run.finish(), 1)
                 self.assertIn(report, run.output())
-                self.assertEqual(run.errors(), b"pelatone: error %d: %s\n" % (code, error_type))
+                self.assertEqual(run.errors(), b"pelatone: %s\n" % line)
                 self.assertFolderUnchanged()
             with self.subTest(code=code, stdout="pty"):
                 run = Streams(self, self.dir, args, stdin="pipe", stdout="pty")
