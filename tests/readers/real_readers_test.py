@@ -79,22 +79,22 @@ SOURCES = {
 
 
 def source_fields(kind, data, extra):
-    """The five header values read from a source, as the layout places them:
-    (size, rateLow, rateHigh), size being the 24-bit value, and for a VOC
-    time constant outside the bands that time constant as well."""
+    """The header values read from a source, as the layout places them:
+    (size, rateLow, rateHigh), size being the 32-bit value, and for a VOC
+    source its time constant as well."""
     if kind == "wav":
-        return int.from_bytes(data[4:7], "little"), data[24], data[25]
+        return int.from_bytes(data[4:8], "little"), data[24], data[25]
     if kind == "snd":
-        return int.from_bytes(data[8:11], "little"), data[20], data[21]
+        return int.from_bytes(data[8:12], "little"), data[20], data[21]
     if kind == "voc":
         t = data[30]
         for low, high, rate in ((150, 180, 11000), (200, 220, 22000), (35, 75, 5500)):
             if low < t < high:
-                return int.from_bytes(data[27:30], "little"), rate & 0xFF, rate >> 8
+                return int.from_bytes(data[27:30], "little"), rate & 0xFF, rate >> 8, t
         rate = min(voc_rate(t), 65535)
         return int.from_bytes(data[27:30], "little"), rate & 0xFF, rate >> 8, t
     speed, size = (int(word) for word in extra)
-    return size & 0xFFFFFF, speed & 0xFF, (speed >> 8) & 0xFF
+    return size & 0xFFFFFFFF, speed & 0xFF, (speed >> 8) & 0xFF
 
 
 def voc_rate(time_constant):
@@ -102,28 +102,31 @@ def voc_rate(time_constant):
     return round(Fraction(1000000, 256 - time_constant))
 
 
+def nearest_time_constant(rate):
+    """The time constant whose rate 1000000 / (256 - t) is nearest; of two
+    equally near, the lower."""
+    return min(range(256), key=lambda t: (abs(Fraction(1000000, 256 - t) - rate), t))
+
+
 def layout_header(target, size, rate_low, rate_high, kept_time_constant=None):
     """The header bytes a writer puts down for these values; a VOC source's
-    time constant outside the bands is written back by a VOC target."""
-    low, middle, high = size.to_bytes(3, "little")
+    time constant is written back by a VOC target."""
+    low, middle, high, top = size.to_bytes(4, "little")
     if target == "W":
         m = middle - 2 if middle >= 2 else middle
-        length = bytes([low, m, high, 0])
+        length = bytes([low, m, high, top])
         rate = bytes([rate_low, rate_high, 0, 0])
         return (b"RIFF" + length + b"WAVEfmt " + bytes([16, 0, 0, 0, 1, 0, 1, 0])
                 + rate + rate + bytes([1, 0, 8, 0]) + b"data" + length)
     if target == "V" and kept_time_constant is not None:
         t = kept_time_constant
     elif target == "V":
-        t = rate_high
-        for lo, hi, new in ((40, 50, 173), (80, 90, 211), (10, 25, 56)):
-            if lo < t < hi:
-                t = new
+        t = nearest_time_constant(rate_high * 256 + rate_low)
     if target == "V":
         return (b"Creative Voice File\x1a\x1a\x00\x0a\x01\x29\x11\x01"
                 + bytes([low, middle, high, t, 0]))
-    return (b"SOUND\x1a\x00\x00" + bytes([low, middle, high]) + bytes(5)
-            + bytes([low, middle, high, 0, rate_low, rate_high, 0, 0])
+    return (b"SOUND\x1a\x00\x00" + bytes([low, middle, high, top]) + bytes(4)
+            + bytes([low, middle, high, top, rate_low, rate_high, 0, 0])
             + bytes([0x0A, 0, 4, 0]) + DESCRIPTION.encode().ljust(12)[:12] + bytes(88))
 
 
@@ -347,7 +350,7 @@ class VocTimeConstants(unittest.TestCase):
                     elif target == "S":
                         self.assertEqual(int.from_bytes(output[20:22], "little"), rate)
                     else:
-                        self.assertEqual(output[30], 173 if t in self.IN_BANDS else t)
+                        self.assertEqual(output[30], t)  # kept, in a band too
 
                     # The rate the output means: the source's own for WAV and
                     # SND outside the bands, the written time constant's for VOC.
