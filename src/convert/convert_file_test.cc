@@ -215,6 +215,37 @@ TEST(ConvertFile, ASizeOfSixteenMebibytesOrMoreIsRefusedForAVocTarget) {
   }
 }
 
+TEST(ConvertFile, TheTimeConstantWrittenIsReadBackAsTheRateItMeans) {
+  // rate given, time constant written, rate read back from the VOC: the
+  // band's in a band, else 1000000 / (256 - t), at most 65535.
+  struct Case {
+    int rate, timeConstant, readBack;
+  } const cases[] = {
+      {3000, 0, 3906},      {3913, 0, 3906},      {5500, 74, 5500},     {8000, 131, 8000},
+      {11000, 165, 11000},  {11025, 165, 11000},  {16000, 193, 15873},  {22000, 211, 22000},
+      {22050, 211, 22000},  {44100, 233, 43478},  {48000, 235, 47619},  {65535, 241, 65535},
+  };
+  for (const auto& c : cases) {
+    ConversionFixture f;
+    f.dir.write("IN.RAW", sampleBytes(400, 1));
+    f.job.speed = static_cast<float>(c.rate);
+    f.job.size = 400;
+    f.job.targetFormat = "V";
+    ASSERT_EQ(f.convert("IN.RAW", "OUT.VOC"), ConversionOutcome::converted) << c.rate;
+    EXPECT_EQ(f.dir.read("OUT.VOC")[30], c.timeConstant) << c.rate;
+
+    f.job.targetFormat = "W";
+    const std::size_t before = f.screen().size();
+    ASSERT_EQ(f.convert("OUT.VOC", "BACK.WAV"), ConversionOutcome::converted) << c.rate;
+    EXPECT_NE(f.screen().find("The file was sampled at " + std::to_string(c.readBack) + " Hz.",
+                              before),
+              std::string::npos)
+        << c.rate;
+    const Bytes back = f.dir.read("BACK.WAV");
+    EXPECT_EQ(back[24] + 256 * back[25], c.readBack) << c.rate;
+  }
+}
+
 TEST(ConvertFile, WritesTheConversionLinesInOrder) {
   ConversionFixture f;
   f.dir.write("bell.wav", wavWithFields("20 4E 00 00", "11 2B 00 00", 100));
