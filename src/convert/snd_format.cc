@@ -33,12 +33,7 @@ constexpr std::uint32_t kLastByteRead = 21;  // the rate's high byte
 void readSndHeader(const FormatAccess& access, HeaderFields& header) {
   const HeaderRecords bytes(access.workingFile, 2, 3);
   requireHeaderUpTo(access.workingFile, kLastByteRead);
-  header.sizeLow = bytes.byte(8);
-  header.sizeMiddle = bytes.byte(9);
-  header.sizeHigh = bytes.byte(10);
-  header.sizeTop = bytes.byte(11);
-  header.rateLow = bytes.byte(20);
-  header.rateHigh = bytes.byte(21);
+  takeSizeAndRate(bytes, 8, 20, header);
 }
 
 /// Asks for a 12-character description, then writes records 1-16. The

@@ -39,12 +39,7 @@ void readWavHeader(const FormatAccess& access, HeaderFields& header) {
   requireEightBitMono(bytes.text(8, 8) == "WAVEfmt " && bytes.number(20, 2) == 1 &&
                       bytes.number(22, 2) == 1 && bytes.number(26, 2) == 0 &&
                       bytes.number(34, 2) == 8);
-  header.sizeLow = bytes.byte(4);
-  header.sizeMiddle = bytes.byte(5);
-  header.sizeHigh = bytes.byte(6);
-  header.sizeTop = bytes.byte(7);
-  header.rateLow = bytes.byte(24);
-  header.rateHigh = bytes.byte(25);
+  takeSizeAndRate(bytes, 4, 24, header);
 }
 
 /// Records 1-6; the fields are not changed.
