@@ -426,10 +426,9 @@ def make_sparse_wav(path, total):
     """sox's 8-bit mono WAV header, its lengths set for `total` bytes, and
     the file made that long without writing the samples."""
     command = sox_sine(22050, 8, 1, "unsigned", "WAV", seconds=0.01)
-    made = subprocess.run([word.replace("{path}", path) for word in command],
-                          capture_output=True, timeout=60)
-    if made.returncode != 0:
-        raise AssertionError(made.stderr.decode())
+    status, out, err = reader(*(word.replace("{path}", path) for word in command))
+    if status != 0:
+        raise AssertionError(err)
     with open(path, "r+b") as f:
         header = bytearray(f.read(44))
         header[4:8] = (total - 8).to_bytes(4, "little")
@@ -488,9 +487,8 @@ class FilesOfToday(unittest.TestCase):
         if command is None:
             make_sparse_wav(path, self.MIB20)
         else:
-            made = subprocess.run([word.replace("{path}", path) for word in command],
-                                  capture_output=True, timeout=60)
-            self.assertEqual(made.returncode, 0, made.stderr)
+            status, out, err = reader(*(word.replace("{path}", path) for word in command))
+            self.assertEqual(status, 0, err)
         self.assertTrue(os.path.isfile(path) and os.path.getsize(path) > 44,
                         f"{label}: {command and command[0]} made no file")
         facts = sox_facts(path, kind)
