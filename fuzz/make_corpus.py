@@ -109,6 +109,10 @@ SEEDS = {
     "short_wav": seed("IN.WAV OUT.VOC V", "", wav(11025, 0)[:10]),
     "short_voc": seed("IN.WAV OUT.WAV W", "", voc(150, 0)[:20]),
     "tag_only": seed("IN.WAV OUT.SND S", "x\n", b"SOUN"),
+    # Headers that say what a header written cannot carry: refused.
+    "stereo_wav": seed("IN.WAV OUT.VOC V", "", wav(11025, 32)[:22] + b"\x02" + wav(11025, 32)[23:]),
+    "packed_voc": seed("IN.WAV OUT.WAV W", "", voc(150, 32)[:31] + b"\x01" + voc(150, 32)[32:]),
+    "wav_16mib_to_voc": seed("IN.WAV OUT.VOC V", "", wav(11025, 32)[:7] + b"\x01" + wav(11025, 32)[8:]),
     "empty_file": seed("IN.WAV OUT.WAV W", "8000\n10\n", b""),
     # Names through the folder's directory and its link, and names that
     # lead out of the folder (which the target refuses).

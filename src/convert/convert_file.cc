@@ -40,7 +40,9 @@ ConversionOutcome convertFile(ConversionContext& context,
   readSourceHeader(targetPath, header, job, console, workingFile);
 
   const int rateNumber = header.rateHigh * 256 + header.rateLow;
-  const int sizeNumber = header.sizeHigh * 65536 + header.sizeMiddle * 256 + header.sizeLow;
+  const std::uint32_t sizeNumber = std::uint32_t{header.sizeTop} << 24 |
+                                   std::uint32_t{header.sizeHigh} << 16 |
+                                   std::uint32_t{header.sizeMiddle} << 8 | header.sizeLow;
   job.speed = static_cast<float>(rateNumber);
   job.size = static_cast<float>(sizeNumber);
 

@@ -7,6 +7,8 @@
 
 #include "errors/failure.h"
 #include "support/conversion_fixture.h"
+#include "support/raised_code.h"
+#include "support/sound_files.h"
 
 namespace pelatone {
 namespace {
@@ -91,16 +93,14 @@ std::vector<Source> sources() {
   const Bytes raw = sampleBytes(160, 1);
   // Headerless sources take speed 8000 and size 5000 from the job.
   return {
-      {"WAV", wav, {0x20, 0x4E, 0x00, 0x11, 0x2B}, 11025, 173},
-      {"short WAV", resized(wav, 20), {0x20, 0x4E, 0x00, 0x00, 0x00}, 0, 0},
-      {"VOC", voc, {0x10, 0x27, 0x00, 0xF8, 0x2A}, 11000, 173},
+      // A VOC target gets the time constant nearest the rate; from a VOC
+      // source, the source's own, in a band (166) or not.
+      {"WAV", wav, {0x20, 0x4E, 0x00, 0x11, 0x2B}, 11025, 165},
+      {"VOC", voc, {0x10, 0x27, 0x00, 0xF8, 0x2A}, 11000, 166},
       {"VOC outside the bands", voc8000, {0x10, 0x27, 0x00, 0x40, 0x1F}, 8000, 131},
-      // Time constant 0 (the byte is beyond the end): 3906 Hz.
-      {"short VOC", resized(voc, 28), {0x10, 0x00, 0x00, 0x42, 0x0F}, 3906, 0},
       {"SND", snd, {0x88, 0x13, 0x00, 0x22, 0x56}, 22050, 211},
-      {"short SND", resized(snd, 20), {0x88, 0x13, 0x00, 0x00, 0x00}, 0, 0},
-      {"headerless", raw, {0x88, 0x13, 0x00, 0x40, 0x1F}, 8000, 31},
-      {"short headerless", resized(raw, 10), {0x88, 0x13, 0x00, 0x40, 0x1F}, 8000, 31},
+      {"headerless", raw, {0x88, 0x13, 0x00, 0x40, 0x1F}, 8000, 131},
+      {"short headerless", resized(raw, 10), {0x88, 0x13, 0x00, 0x40, 0x1F}, 8000, 131},
   };
 }
 
@@ -143,7 +143,7 @@ TEST(ConvertFile, WorkedExampleGivesTheListedBytesFromWavAndFromHeaderlessInput)
       "11 2B 00 00 11 2B 00 00 01 00 08 00 64 61 74 61 20 4C 00 00");
   const Bytes vocHeader = hexBytes(
       "43 72 65 61 74 69 76 65 20 56 6F 69 63 65 20 46 69 6C 65 1A 1A 00 0A 01 "
-      "29 11 01 20 4E 00 AD 00");
+      "29 11 01 20 4E 00 A5 00");
   const Bytes sndHeader =
       hexBytes("53 4F 55 4E 44 1A 00 00 20 4E 00 00 00 00 00 00 20 4E 00 00 11 2B 00 00 "
                "0A 00 04 00") +
@@ -166,6 +166,83 @@ TEST(ConvertFile, WorkedExampleGivesTheListedBytesFromWavAndFromHeaderlessInput)
       EXPECT_EQ(f.dir.read("OUT.DAT"), expected)
           << target.letter << (input == &raw ? " from headerless" : " from WAV");
     }
+  }
+}
+
+TEST(ConvertFile, ASourceCutInsideItsHeaderOrNotEightBitMonoIsRefusedBeforeItsRateIsShown) {
+  const Bytes wav = wavWithFields("20 4E 00 00", "11 2B 00 00", 160);
+  Bytes stereo = wav;
+  stereo[22] = 2;
+  Bytes packed = testing::vocFile(166, 100);
+  packed[31] = 1;
+  const std::pair<const char*, Bytes> cases[] = {
+      {"WAV of 35 bytes", resized(wav, 35)},
+      {"stereo WAV", stereo},
+      {"VOC of 31 bytes", resized(testing::vocFile(166, 100), 31)},
+      {"packed VOC", packed},
+      {"SND of 21 bytes", resized(testing::sndFile(22050, 100), 21)},
+  };
+  for (const auto& [what, bytes] : cases) {
+    ConversionFixture f;
+    f.dir.write("IN.DAT", bytes);
+    f.job.targetFormat = "W";
+    EXPECT_EQ(testing::raisedCode([&] { f.convert("IN.DAT", "OUT.DAT"); }), kNotEightBitMono)
+        << what;
+    const std::string screen = f.screen();
+    const std::string ending = "Checking format of input file...\r\n\r\n";
+    ASSERT_GE(screen.size(), ending.size()) << what;
+    EXPECT_EQ(screen.substr(screen.size() - ending.size()), ending) << what;
+    // Nothing was written over the copy, which is left for the trap to remove.
+    EXPECT_EQ(f.dir.read("OUT.DAT"), bytes) << what;
+    EXPECT_EQ(f.unfinished.path, "OUT.DAT") << what;
+    EXPECT_FALSE(f.unfinished.inPlace) << what;
+  }
+}
+
+TEST(ConvertFile, ASizeOfSixteenMebibytesOrMoreIsRefusedForAVocTarget) {
+  for (const char* length : {"00 00 00 01", "FF FF FF FF"}) {
+    ConversionFixture f;
+    const Bytes wav = wavWithFields(length, "11 2B 00 00", 160);
+    f.dir.write("IN.DAT", wav);
+    f.job.targetFormat = "V";
+    EXPECT_EQ(testing::raisedCode([&] { f.convert("IN.DAT", "OUT.DAT"); }), kTooLargeForVoc)
+        << length;
+    EXPECT_EQ(f.dir.read("OUT.DAT"), wav) << length;
+    const std::string screen = f.screen();
+    const std::string ending = "Converting MicroSoft WAV to Creative Labs VOC";
+    ASSERT_GE(screen.size(), ending.size());
+    EXPECT_EQ(screen.substr(screen.size() - ending.size()), ending) << length;
+  }
+}
+
+TEST(ConvertFile, TheTimeConstantWrittenIsReadBackAsTheRateItMeans) {
+  // rate given, time constant written, rate read back from the VOC: the
+  // band's in a band, else 1000000 / (256 - t), at most 65535.
+  struct Case {
+    int rate, timeConstant, readBack;
+  } const cases[] = {
+      {3000, 0, 3906},      {3913, 0, 3906},      {5500, 74, 5500},     {8000, 131, 8000},
+      {11000, 165, 11000},  {11025, 165, 11000},  {16000, 193, 15873},  {22000, 211, 22000},
+      {22050, 211, 22000},  {44100, 233, 43478},  {48000, 235, 47619},  {65535, 241, 65535},
+  };
+  for (const auto& c : cases) {
+    ConversionFixture f;
+    f.dir.write("IN.RAW", sampleBytes(400, 1));
+    f.job.speed = static_cast<float>(c.rate);
+    f.job.size = 400;
+    f.job.targetFormat = "V";
+    ASSERT_EQ(f.convert("IN.RAW", "OUT.VOC"), ConversionOutcome::converted) << c.rate;
+    EXPECT_EQ(f.dir.read("OUT.VOC")[30], c.timeConstant) << c.rate;
+
+    f.job.targetFormat = "W";
+    const std::size_t before = f.screen().size();
+    ASSERT_EQ(f.convert("OUT.VOC", "BACK.WAV"), ConversionOutcome::converted) << c.rate;
+    EXPECT_NE(f.screen().find("The file was sampled at " + std::to_string(c.readBack) + " Hz.",
+                              before),
+              std::string::npos)
+        << c.rate;
+    const Bytes back = f.dir.read("BACK.WAV");
+    EXPECT_EQ(back[24] + 256 * back[25], c.readBack) << c.rate;
   }
 }
 
@@ -247,7 +324,7 @@ TEST(ConvertFile, FileConvertedOntoItselfIsConvertedInPlace) {
   f.job.targetFormat = "V";
   EXPECT_EQ(f.convert("BELL.WAV", "BELL.WAV"), ConversionOutcome::converted);
   EXPECT_EQ(f.dir.names(), std::vector<std::string>{"BELL.WAV"});
-  EXPECT_EQ(f.dir.read("BELL.WAV"), expectedVoc(wav, {0x20, 0x4E, 0x00, 0x11, 0x2B}, 173));
+  EXPECT_EQ(f.dir.read("BELL.WAV"), expectedVoc(wav, {0x20, 0x4E, 0x00, 0x11, 0x2B}, 165));
 }
 
 TEST(ConvertFile, HeaderlessFileAfterAConversionTakesItsRateAndSizeWithoutAsking) {

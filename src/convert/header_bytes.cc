@@ -15,14 +15,24 @@ std::uint8_t byteOf(std::uint32_t bits, int index) {
 
 }  // namespace
 
-std::int32_t headerWholeNumber(float value) {
+namespace {
+
+/// The nearest whole number, halves to the even neighbour; raises 6 outside
+/// lowest to highest (NaN fails both comparisons and is refused with the
+/// rest).
+std::int64_t nearestWhole(float value, double lowest, double highest) {
   const int previousMode = std::fegetround();
   std::fesetround(FE_TONEAREST);
   const double whole = std::nearbyint(static_cast<double>(value));
   std::fesetround(previousMode);
-  // NaN fails both comparisons and is refused with the rest.
-  if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) raise(kOverflow);
-  return static_cast<std::int32_t>(whole);
+  if (!(whole >= lowest && whole <= highest)) raise(kOverflow);
+  return static_cast<std::int64_t>(whole);
+}
+
+}  // namespace
+
+std::int32_t headerWholeNumber(float value) {
+  return static_cast<std::int32_t>(nearestWhole(value, -2147483648.0, 2147483647.0));
 }
 
 void setRateBytes(HeaderFields& header, float speed) {
@@ -32,10 +42,14 @@ void setRateBytes(HeaderFields& header, float speed) {
 }
 
 void setSizeBytes(HeaderFields& header, float size) {
-  const auto bits = static_cast<std::uint32_t>(headerWholeNumber(size));
+  // A size fills the four bytes of a WAV or SND length, so it may reach
+  // 4294967295; a negative one gives its 32-bit two's complement.
+  const auto bits =
+      static_cast<std::uint32_t>(nearestWhole(size, -2147483648.0, 4294967295.0));
   header.sizeLow = byteOf(bits, 0);
   header.sizeMiddle = byteOf(bits, 1);
   header.sizeHigh = byteOf(bits, 2);
+  header.sizeTop = byteOf(bits, 3);
 }
 
 }  // namespace pelatone

@@ -15,7 +15,8 @@ std::int32_t headerWholeNumber(float value);
 
 /// rateLow and rateHigh: the low 16 bits of the rounded speed.
 void setRateBytes(HeaderFields& header, float speed);
-/// sizeLow, sizeMiddle and sizeHigh: the low 24 bits of the rounded size.
+/// sizeLow, sizeMiddle, sizeHigh and sizeTop: the 32 bits of the rounded
+/// size. Raises 6 below -2147483648 or above 4294967295.
 void setSizeBytes(HeaderFields& header, float size);
 
 }  // namespace pelatone

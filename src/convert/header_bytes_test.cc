@@ -34,15 +34,18 @@ TEST(HeaderBytes, SpeedGivesTheLowSixteenBitsOfTheRoundedNumber) {
 
 struct SizeCase {
   float size;
-  std::uint8_t low, middle, high;
+  std::uint8_t low, middle, high, top;
 };
 
-TEST(HeaderBytes, SizeGivesTheLowTwentyFourBitsOfTheRoundedNumber) {
+TEST(HeaderBytes, SizeGivesTheThirtyTwoBitsOfTheRoundedNumber) {
   const SizeCase cases[] = {
-      {20000, 0x20, 0x4E, 0x00},    {100000, 0xA0, 0x86, 0x01},
-      {256, 0x00, 0x01, 0x00},      {65535, 0xFF, 0xFF, 0x00},
-      {65536, 0x00, 0x00, 0x01},    {16777215, 0xFF, 0xFF, 0xFF},
-      {100, 0x64, 0x00, 0x00},      {-1, 0xFF, 0xFF, 0xFF},
+      {20000, 0x20, 0x4E, 0x00, 0x00},       {100000, 0xA0, 0x86, 0x01, 0x00},
+      {256, 0x00, 0x01, 0x00, 0x00},         {65535, 0xFF, 0xFF, 0x00, 0x00},
+      {65536, 0x00, 0x00, 0x01, 0x00},       {16777215, 0xFF, 0xFF, 0xFF, 0x00},
+      {16777216, 0x00, 0x00, 0x00, 0x01},    {20971520, 0x00, 0x00, 0x40, 0x01},
+      {3000000000.0f, 0x00, 0x5E, 0xD0, 0xB2},  // beyond the signed range: a size still
+      {4294967040.0f, 0x00, 0xFF, 0xFF, 0xFF},  // the largest float below 2^32
+      {100, 0x64, 0x00, 0x00, 0x00},         {-1, 0xFF, 0xFF, 0xFF, 0xFF},
   };
   for (const auto& c : cases) {
     HeaderFields header;
@@ -50,6 +53,16 @@ TEST(HeaderBytes, SizeGivesTheLowTwentyFourBitsOfTheRoundedNumber) {
     EXPECT_EQ(header.sizeLow, c.low) << c.size;
     EXPECT_EQ(header.sizeMiddle, c.middle) << c.size;
     EXPECT_EQ(header.sizeHigh, c.high) << c.size;
+    EXPECT_EQ(header.sizeTop, c.top) << c.size;
+  }
+  for (const float refused : {4294967296.0f, -2147483904.0f}) {
+    HeaderFields header;
+    try {
+      setSizeBytes(header, refused);
+      ADD_FAILURE() << refused << " was taken";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), kOverflow) << refused;
+    }
   }
 }
 

@@ -19,9 +19,12 @@ struct HeaderFields {
   std::uint8_t sizeHigh = 0;
   std::uint8_t rateLow = 0;
   std::uint8_t rateHigh = 0;
-  /// A VOC source's time constant outside the three rate bands, which a VOC
-  /// target writes back unchanged; empty for every other source. Each file's
-  /// reading sets or clears it.
+  /// Bits 24-31 of the data size. It stands behind the rate bytes so that a
+  /// list of the first six fields keeps its meaning.
+  std::uint8_t sizeTop = 0;
+  /// A VOC source's own time constant, which a VOC target writes back
+  /// unchanged; empty for every other source. Each file's reading sets or
+  /// clears it.
   std::optional<std::uint8_t> vocTimeConstant;
 
   bool operator==(const HeaderFields&) const = default;

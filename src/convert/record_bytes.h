@@ -18,11 +18,6 @@ inline std::string bytesText(std::initializer_list<std::uint8_t> bytes) {
   return text;
 }
 
-/// The first byte of a text taken from a one-byte view.
-inline std::uint8_t textByte(const std::string& text) {
-  return text.empty() ? std::uint8_t{0} : static_cast<std::uint8_t>(text[0]);
-}
-
 /// Writes record n through one view of eight bytes holding the text.
 inline void writeWholeRecord(RecordFile& file, std::int32_t n, std::string_view eightBytes) {
   auto views = file.layOutFields({8});

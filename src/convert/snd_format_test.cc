@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "errors/failure.h"
 #include "support/conversion_fixture.h"
+#include "support/raised_code.h"
+#include "support/sound_files.h"
 
 namespace pelatone {
 namespace {
@@ -12,6 +15,46 @@ namespace {
 using testing::Bytes;
 using testing::ConversionFixture;
 using testing::bytesOf;
+using testing::hexBytes;
+using testing::raisedCode;
+using testing::resized;
+using testing::sndFile;
+
+TEST(SndHeaderReader, TakesTheFourSizeBytesAndRefusesAFileCutBeforeTheRate) {
+  ConversionFixture f;
+  Bytes file = sndFile(22050, 64);
+  const Bytes size = hexBytes("10 27 40 01");
+  std::copy(size.begin(), size.end(), file.begin() + 8);
+  f.readWith(sndFormat, file);
+  EXPECT_EQ(f.header.sizeLow, 0x10);
+  EXPECT_EQ(f.header.sizeMiddle, 0x27);
+  EXPECT_EQ(f.header.sizeHigh, 0x40);
+  EXPECT_EQ(f.header.sizeTop, 0x01);
+  EXPECT_EQ(f.header.rateLow, 0x22);
+  EXPECT_EQ(f.header.rateHigh, 0x56);
+
+  for (std::size_t length : {4u, 11u, 20u, 21u}) {
+    ConversionFixture cut;
+    EXPECT_EQ(raisedCode([&] { cut.readWith(sndFormat, resized(file, length)); }),
+              kNotEightBitMono)
+        << length;
+  }
+  ConversionFixture whole;
+  EXPECT_EQ(raisedCode([&] { whole.readWith(sndFormat, resized(file, 22)); }), 0);
+}
+
+TEST(SndHeaderWriter, WritesTheFourSizeBytesInBothCopies) {
+  ConversionFixture f("Bell\n");
+  f.header = {wavFormat.kind, 0x10, 0x27, 0x40, 0x22, 0x56};
+  f.header.sizeTop = 0x01;
+  f.workingFile.open("OUT.SND");
+  sndFormat.writeHeader(f.formatAccess(), f.header);
+  f.workingFile.close();
+  const Bytes out = f.dir.read("OUT.SND");
+  ASSERT_EQ(out.size(), 128u);
+  EXPECT_EQ(Bytes(out.begin() + 8, out.begin() + 24),
+            hexBytes("10 27 40 01 00 00 00 00 10 27 40 01 22 56 00 00"));
+}
 
 TEST(SndHeaderWriter, DescriptionIsAskedAndStoredBlankFilledToTwelve) {
   struct Case {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "errors/failure.h"
 #include "support/conversion_fixture.h"
+#include "support/raised_code.h"
+#include "support/sound_files.h"
 
 namespace pelatone {
 namespace {
@@ -12,6 +15,7 @@ using testing::ConversionFixture;
 using testing::bytesOf;
 using testing::hexBytes;
 using testing::operator+;
+using testing::raisedCode;
 using testing::resized;
 using testing::sampleBytes;
 
@@ -37,7 +41,12 @@ TEST(SourceHeader, TagIsTheFirstFourBytesComparedExactly) {
   };
   for (const auto& c : cases) {
     ConversionFixture f;
-    readFrom(f, bytesOf(c.start));
+    // A tag alone is taken by its reader, which refuses a file that ends
+    // inside the header; any other start is headerless data.
+    const bool tagged = c.kind != headerlessFormat.kind;
+    EXPECT_EQ(raisedCode([&] { readFrom(f, bytesOf(c.start)); }),
+              tagged ? kNotEightBitMono : 0)
+        << '"' << c.start << '"';
     EXPECT_EQ(f.header.sourceKind, c.kind) << '"' << c.start << '"';
     EXPECT_TRUE(f.workingFile.isOpen());
   }
@@ -50,11 +59,12 @@ TEST(SourceHeader, EachReaderTakesItsBytesAndLastReadsItsOwnRecord) {
     std::uint8_t sizeLow, sizeMiddle, sizeHigh, rateLow, rateHigh;
     std::size_t lastRecordOffset;
   } const cases[] = {
-      // WAV: size at 4-6 (7 not read), rate at 24-25.
-      {"RIFF", hexBytes("20 4E 00 7F") + sampleBytes(16) + hexBytes("44 AC 01 00 44 AC 00 00"),
-       0x20, 0x4E, 0x00, 0x44, 0xAC, 24},
-      // SND: size at 8-10, rate at 20-21.
-      {"SOUN", hexBytes("44 33 33 33 10 27 05 66") + sampleBytes(8) +
+      // WAV: size at 4-7, rate at 24-25; records 2, 3 and 5 say 8-bit mono.
+      {"RIFF", hexBytes("20 4E 00 00") + bytesOf("WAVEfmt ") + hexBytes("10 00 00 00 01 00 01 00") +
+                   hexBytes("44 AC 00 00 44 AC 00 00 01 00 08 00") + bytesOf("data"),
+       0x20, 0x4E, 0x00, 0x44, 0xAC, 32},
+      // SND: size at 8-11, rate at 20-21.
+      {"SOUN", hexBytes("44 33 33 33 10 27 05 00") + sampleBytes(8) +
                    hexBytes("22 56 00 00 0A 00 04 00"),
        0x10, 0x27, 0x05, 0x22, 0x56, 16},
       // VOC: size at 27-29, time constant at 30 (166: 11000 Hz).
@@ -89,16 +99,10 @@ TEST(SourceHeader, HeaderlessDataLeavesRecordOneInTheBuffer) {
 }
 
 TEST(SourceHeader, EveryOtherSourceClearsAVocTimeConstantLeftFromTheFileBefore) {
-  const Bytes sources[] = {
-      bytesOf("RIFF") + sampleBytes(40),
-      bytesOf("SOUND") + sampleBytes(40),
-      sampleBytes(40),
-  };
+  const Bytes sources[] = {testing::wavFile(8000, 40), testing::sndFile(8000, 40), sampleBytes(40)};
   for (const Bytes& source : sources) {
     ConversionFixture f;
-    Bytes voc = resized(bytesOf("Creative Voice File"), 32);
-    voc[30] = 131;
-    readFrom(f, voc);
+    readFrom(f, testing::vocFile(131, 40));
     ASSERT_EQ(f.header.vocTimeConstant, 131);  // the file before set it
     f.workingFile.close();
     readFrom(f, source);

@@ -15,50 +15,70 @@
 //       31      1  0, pack type 8-bit unpacked
 //
 // The reader takes the size from bytes 27-29 and the rate from the time
-// constant at byte 30; it assumes the first block at offset 26.
+// constant at byte 30. It refuses a file whose first block is not a plain
+// 8-bit block at offset 26 (offset word 26, block type 1, pack type 0), or
+// that ends before byte 31. The writer refuses a size of 16 MiB or more,
+// which the three bytes of the block length cannot hold.
+#include "convert/header_records.h"
 #include "convert/record_bytes.h"
 #include "convert/sound_formats.h"
+#include "errors/failure.h"
 
 namespace pelatone {
 
 namespace {
 
 constexpr int kHighestRate = 65535;  // what two rate bytes hold
+constexpr std::uint32_t kLastByteRead = 31;  // the pack type
+constexpr int kTimeConstantClock = 1000000;  // rate = clock / (256 - t)
 
-/// 1000000 / (256 - t) to the nearest whole number, halves to the even one,
+/// clock / (256 - t) to the nearest whole number, halves to the even one,
 /// and at most kHighestRate.
 int rateOfTimeConstant(std::uint8_t timeConstant) {
   const int divisor = 256 - timeConstant;
-  int rate = 1000000 / divisor;
-  const int twiceRest = 2 * (1000000 % divisor);
+  int rate = kTimeConstantClock / divisor;
+  const int twiceRest = 2 * (kTimeConstantClock % divisor);
   if (twiceRest > divisor || (twiceRest == divisor && rate % 2 != 0)) ++rate;
   return rate > kHighestRate ? kHighestRate : rate;
 }
 
-/// The time constant for a rate high byte; each test sees the value the
-/// one before it left.
-std::uint8_t timeConstantFor(std::uint8_t rateHigh) {
-  std::uint8_t t = rateHigh;
-  if (t > 40 && t < 50) t = 173;  // about 11 kHz
-  if (t > 80 && t < 90) t = 211;  // about 22 kHz
-  if (t > 10 && t < 25) t = 56;   // about 5.5 kHz
-  return t;
+/// The time constant t whose rate 1000000 / (256 - t) is nearest the rate;
+/// of two equally near, the lower. The distances are compared exactly, as
+/// |1000000 - rate * d| / d for d = 256 - t.
+std::uint8_t nearestTimeConstant(int rate) {
+  const auto missOf = [rate](std::int64_t divisor) {
+    const std::int64_t miss = kTimeConstantClock - rate * divisor;
+    return miss < 0 ? -miss : miss;
+  };
+  int best = 0;
+  std::int64_t bestMiss = missOf(256);
+  for (int t = 1; t <= 255; ++t) {
+    const std::int64_t divisor = 256 - t;
+    const std::int64_t miss = missOf(divisor);
+    if (miss * (256 - best) < bestMiss * divisor) {
+      best = t;
+      bestMiss = miss;
+    }
+  }
+  return static_cast<std::uint8_t>(best);
 }
 
-/// Record 4: size bytes 27-29 and the time constant t at byte 30, mapped to a
-/// rate by three bands; outside them the rate is 1000000 / (256 - t), at
-/// most 65535, and t is kept in vocTimeConstant.
+/// Records 3-4: the offset word at 20-21, the block type at 26, size bytes
+/// 27-29, the time constant t at 30 and the pack type at 31. t is mapped to
+/// a rate by three bands; outside them the rate is 1000000 / (256 - t), at
+/// most 65535. t itself is kept in vocTimeConstant for a VOC target.
 void readVocHeader(const FormatAccess& access, HeaderFields& header) {
-  RecordFile& workingFile = access.workingFile;
-  const auto blockBytes = workingFile.layOutFields({3, 1, 1, 1, 1});
-  workingFile.readRecord(4);
-  header.sizeLow = textByte(workingFile.fieldText(blockBytes[1]));
-  header.sizeMiddle = textByte(workingFile.fieldText(blockBytes[2]));
-  header.sizeHigh = textByte(workingFile.fieldText(blockBytes[3]));
-  const std::uint8_t timeConstant = textByte(workingFile.fieldText(blockBytes[4]));
+  const HeaderRecords bytes(access.workingFile, 3, 4);
+  requireHeaderUpTo(access.workingFile, kLastByteRead);
+  requireEightBitMono(bytes.number(20, 2) == 26 && bytes.byte(26) == 1 && bytes.byte(31) == 0);
+  header.sizeLow = bytes.byte(27);
+  header.sizeMiddle = bytes.byte(28);
+  header.sizeHigh = bytes.byte(29);
+  header.sizeTop = 0;  // a block length has three bytes
+  const std::uint8_t timeConstant = bytes.byte(30);
+  header.vocTimeConstant = timeConstant;
 
   // Bands open at both ends, tested in this order.
-  header.vocTimeConstant.reset();
   if (timeConstant > 150 && timeConstant < 180) {  // 11000 Hz
     header.rateLow = 0xF8;
     header.rateHigh = 0x2A;
@@ -69,21 +89,20 @@ void readVocHeader(const FormatAccess& access, HeaderFields& header) {
     header.rateLow = 0x7C;
     header.rateHigh = 0x15;
   } else {
-    // The VOC format's own relation; the time constant itself is carried, so
-    // that a VOC target writes it back unchanged.
     const int rate = rateOfTimeConstant(timeConstant);
     header.rateLow = static_cast<std::uint8_t>(rate & 0xFF);
     header.rateHigh = static_cast<std::uint8_t>(rate >> 8);
-    header.vocTimeConstant = timeConstant;
   }
 }
 
-/// Records 1-4; the time constant is vocTimeConstant when set, else made
-/// from rateHigh. The fields are not changed.
+/// Records 1-4; the time constant is vocTimeConstant when set, else the one
+/// nearest the rate. A size of 16 MiB or more is refused before anything is
+/// written. The fields are not changed.
 void writeVocHeader(const FormatAccess& access, const HeaderFields& header) {
+  if (header.sizeTop != 0) raise(kTooLargeForVoc);
   RecordFile& workingFile = access.workingFile;
-  const std::uint8_t timeConstant =
-      header.vocTimeConstant.value_or(timeConstantFor(header.rateHigh));
+  const std::uint8_t timeConstant = header.vocTimeConstant.value_or(
+      nearestTimeConstant(header.rateHigh * 256 + header.rateLow));
   writeWholeRecord(workingFile, 1, "Creative");
   writeWholeRecord(workingFile, 2, " Voice F");
   writeWholeRecord(workingFile, 3, "ile" + bytesText({0x1A, 0x1A, 0x00, 0x0A, 0x01}));

@@ -4,7 +4,7 @@
 //   offset  bytes  value
 //        0      4  "RIFF", the tag
 //        4      4  RIFF length: sizeLow, sizeMiddle (less 2 when 2 or more),
-//                  sizeHigh, 0
+//                  sizeHigh, sizeTop
 //        8      4  "WAVE"
 //       12      4  "fmt "
 //       16      4  16, the length of the format chunk
@@ -17,8 +17,12 @@
 //       36      4  "data"
 //       40      4  data length: the same four bytes as the RIFF length
 //
-// The reader takes the size from bytes 4-6 and the rate from bytes 24-25.
-// Record 6 ends the header halfway: bytes 44-47 keep the file's.
+// The reader takes the size from bytes 4-7 and the rate from bytes 24-25,
+// and refuses a file whose form, format tag, channels, rate above 65535 Hz
+// or bits per sample say other samples than 8-bit mono PCM, or that ends
+// before byte 35. Record 6 ends the header halfway: bytes 44-47 keep the
+// file's.
+#include "convert/header_records.h"
 #include "convert/record_bytes.h"
 #include "convert/sound_formats.h"
 
@@ -26,19 +30,16 @@ namespace pelatone {
 
 namespace {
 
-/// Record 1: size bytes 4-6; record 4: rate bytes 24-25.
-void readWavHeader(const FormatAccess& access, HeaderFields& header) {
-  RecordFile& workingFile = access.workingFile;
-  const auto lengthBytes = workingFile.layOutFields({4, 1, 1, 1});
-  workingFile.readRecord(1);
-  header.sizeLow = textByte(workingFile.fieldText(lengthBytes[1]));
-  header.sizeMiddle = textByte(workingFile.fieldText(lengthBytes[2]));
-  header.sizeHigh = textByte(workingFile.fieldText(lengthBytes[3]));
+constexpr std::uint32_t kLastByteRead = 35;  // the high byte of the bits per sample
 
-  const auto rateBytes = workingFile.layOutFields({1, 1});
-  workingFile.readRecord(4);
-  header.rateLow = textByte(workingFile.fieldText(rateBytes[0]));
-  header.rateHigh = textByte(workingFile.fieldText(rateBytes[1]));
+/// Records 1-5: the size and rate bytes, and what the samples are.
+void readWavHeader(const FormatAccess& access, HeaderFields& header) {
+  const HeaderRecords bytes(access.workingFile, 1, 5);
+  requireHeaderUpTo(access.workingFile, kLastByteRead);
+  requireEightBitMono(bytes.text(8, 8) == "WAVEfmt " && bytes.number(20, 2) == 1 &&
+                      bytes.number(22, 2) == 1 && bytes.number(26, 2) == 0 &&
+                      bytes.number(34, 2) == 8);
+  takeSizeAndRate(bytes, 4, 24, header);
 }
 
 /// Records 1-6; the fields are not changed.
@@ -48,7 +49,7 @@ void writeWavHeader(const FormatAccess& access, const HeaderFields& header) {
       header.sizeMiddle > 1 ? static_cast<std::uint8_t>(header.sizeMiddle - 2)
                             : header.sizeMiddle;
   const std::string length =
-      bytesText({header.sizeLow, middle, header.sizeHigh, 0x00});
+      bytesText({header.sizeLow, middle, header.sizeHigh, header.sizeTop});
   const std::string rate = bytesText({header.rateLow, header.rateHigh, 0x00, 0x00});
 
   writeWholeRecord(workingFile, 1, "RIFF" + length);

@@ -4,33 +4,68 @@
 
 #include <string>
 
+#include "errors/failure.h"
 #include "support/conversion_fixture.h"
+#include "support/raised_code.h"
+#include "support/sound_files.h"
 
 namespace pelatone {
 namespace {
 
 using testing::Bytes;
 using testing::ConversionFixture;
-using testing::bytesOf;
 using testing::hexBytes;
-using testing::operator+;
+using testing::raisedCode;
+using testing::resized;
 using testing::sampleBytes;
+using testing::wavFile;
 
-TEST(WavHeaderReader, RateKeepsOnlyItsLowSixteenBitsAndACutFileReadsZeros) {
+TEST(WavHeaderReader, TakesTheFourSizeBytesAndTheRateOfAnEightBitMonoFile) {
   ConversionFixture f;
-  // 88200 Hz is 01 58 88h: read as 22664.
-  f.readWith(wavFormat, bytesOf("RIFF") + hexBytes("24 00 00 00") + sampleBytes(16) +
-                           hexBytes("88 58 01 00"));
-  EXPECT_EQ(f.header.rateLow, 0x88);
-  EXPECT_EQ(f.header.rateHigh, 0x58);
+  Bytes file = wavFile(44100, 64);
+  // A RIFF length of 01 40 00 24h: 20 MiB and more.
+  const Bytes length = hexBytes("24 00 40 01");
+  std::copy(length.begin(), length.end(), file.begin() + 4);
+  f.readWith(wavFormat, file);
+  EXPECT_EQ(f.header.sizeLow, 0x24);
+  EXPECT_EQ(f.header.sizeMiddle, 0x00);
+  EXPECT_EQ(f.header.sizeHigh, 0x40);
+  EXPECT_EQ(f.header.sizeTop, 0x01);
+  EXPECT_EQ(f.header.rateLow, 0x44);
+  EXPECT_EQ(f.header.rateHigh, 0xAC);
+}
 
-  ConversionFixture cut;
-  cut.readWith(wavFormat, bytesOf("RIFF") + hexBytes("24 01"));
-  EXPECT_EQ(cut.header.sizeLow, 0x24);
-  EXPECT_EQ(cut.header.sizeMiddle, 0x01);
-  EXPECT_EQ(cut.header.sizeHigh, 0x00);
-  EXPECT_EQ(cut.header.rateLow, 0x00);
-  EXPECT_EQ(cut.header.rateHigh, 0x00);
+TEST(WavHeaderReader, RefusesWhatIsNotEightBitMonoPcmAndAFileCutInsideTheHeader) {
+  struct Case {
+    const char* what;
+    std::size_t offset;
+    Bytes bytes;  // laid over a valid header at the offset
+    std::size_t length;  // of the file; 0: as it is
+  } const cases[] = {
+      {"form RMID", 8, {'R', 'M', 'I', 'D'}, 0},
+      {"a LIST chunk first", 12, {'L', 'I', 'S', 'T'}, 0},
+      {"format 3, float", 20, hexBytes("03 00"), 0},
+      {"format 6, A-law", 20, hexBytes("06 00"), 0},
+      {"format FFFEh, extensible", 20, hexBytes("FE FF"), 0},
+      {"two channels", 22, hexBytes("02 00"), 0},
+      {"96000 Hz", 24, hexBytes("00 77 01 00"), 0},
+      {"88200 Hz", 24, hexBytes("88 58 01 00"), 0},
+      {"16 bits", 34, hexBytes("10 00"), 0},
+      {"4 bits", 34, hexBytes("04 00"), 0},
+      {"35 bytes", 0, {}, 35},
+      {"20 bytes", 0, {}, 20},
+      {"the tag alone", 0, {}, 4},
+  };
+  for (const auto& c : cases) {
+    Bytes file = wavFile(11025, 64);
+    std::copy(c.bytes.begin(), c.bytes.end(), file.begin() + static_cast<long>(c.offset));
+    if (c.length != 0) file = resized(file, c.length);
+    ConversionFixture f;
+    EXPECT_EQ(raisedCode([&] { f.readWith(wavFormat, file); }), kNotEightBitMono) << c.what;
+  }
+  // 36 bytes hold all the reader reads: taken, with no samples.
+  ConversionFixture f;
+  EXPECT_EQ(raisedCode([&] { f.readWith(wavFormat, resized(wavFile(11025, 64), 36)); }), 0);
 }
 
 TEST(WavHeaderWriter, MiddleSizeByteIsLoweredByTwoFromTwoOnInBothLengths) {
@@ -38,21 +73,25 @@ TEST(WavHeaderWriter, MiddleSizeByteIsLoweredByTwoFromTwoOnInBothLengths) {
     std::uint8_t read, written;
   } const cases[] = {{0x00, 0x00}, {0x01, 0x01}, {0x02, 0x00}, {0xFF, 0xFD}};
   for (const auto& c : cases) {
-    ConversionFixture f;
-    f.dir.write("OUT.WAV", sampleBytes(64));
-    f.header = {wavFormat.kind, 0x11, c.read, 0x22, 0x33, 0x44};
-    f.workingFile.open("OUT.WAV");
-    wavFormat.writeHeader(f.formatAccess(), f.header);
-    f.workingFile.close();
-    const Bytes out = f.dir.read("OUT.WAV");
-    ASSERT_EQ(out.size(), 64u);
-    for (std::size_t at : {4u, 40u}) {
-      EXPECT_EQ(out[at], 0x11) << at;
-      EXPECT_EQ(out[at + 1], c.written) << at << " for " << int(c.read);
-      EXPECT_EQ(out[at + 2], 0x22) << at;
-      EXPECT_EQ(out[at + 3], 0x00) << at;
+    for (const std::uint8_t top : {std::uint8_t{0x00}, std::uint8_t{0x01}, std::uint8_t{0xFF}}) {
+      ConversionFixture f;
+      f.dir.write("OUT.WAV", sampleBytes(64));
+      f.header = {wavFormat.kind, 0x11, c.read, 0x22, 0x33, 0x44};
+      f.header.sizeTop = top;
+      f.workingFile.open("OUT.WAV");
+      wavFormat.writeHeader(f.formatAccess(), f.header);
+      f.workingFile.close();
+      const Bytes out = f.dir.read("OUT.WAV");
+      ASSERT_EQ(out.size(), 64u);
+      for (std::size_t at : {4u, 40u}) {
+        EXPECT_EQ(out[at], 0x11) << at;
+        // Nothing is borrowed from the bytes beside the middle one.
+        EXPECT_EQ(out[at + 1], c.written) << at << " for " << int(c.read);
+        EXPECT_EQ(out[at + 2], 0x22) << at;
+        EXPECT_EQ(out[at + 3], top) << at;
+      }
+      EXPECT_EQ(f.header.sizeMiddle, c.read);  // the fields are not changed
     }
-    EXPECT_EQ(f.header.sizeMiddle, c.read);  // the fields are not changed
   }
 }
 

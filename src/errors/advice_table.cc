@@ -79,6 +79,15 @@ constexpr CodeRow kCodeTable[] = {
         {"Path/File access error", "Please enter a valid path and file.", true}),
     one(kPathNotFound, "Path not found",
         {"Path not found", "Make sure that the path is correct.", true}),
+    // A source whose header says other samples than 8-bit mono PCM, or that
+    // ends inside the header its reader reads.
+    one(kNotEightBitMono, "Not an 8-bit mono PCM file",
+        {"Not an 8-bit mono PCM file",
+         "Make it 8-bit mono PCM: sox IN.WAV -b 8 -c 1 -r 22050 OUT.WAV", false}),
+    // A size of 16 MiB or more, which a VOC block length cannot hold.
+    one(kTooLargeForVoc, "File too large for VOC",
+        {"File too large for VOC",
+         "A VOC holds less than 16 MiB: convert it to WAV or SND.", false}),
 };
 
 const CodeRow* rowFor(int code) {

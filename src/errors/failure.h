@@ -36,6 +36,9 @@ enum ErrorCode : int {
   kFeatureUnavailable = 73,
   kPathFileAccessError = 75,
   kPathNotFound = 76,
+  // The program's own refusals of what a header cannot carry.
+  kNotEightBitMono = 77,
+  kTooLargeForVoc = 78,
 };
 
 class Failure : public std::exception {

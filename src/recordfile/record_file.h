@@ -57,6 +57,10 @@ class RecordFile {
   /// The name of the file open, or of the last one an open was tried on;
   /// its failures carry this name.
   const std::string& path() const { return path_; }
+  /// The open file's length when it was opened (0 when none is open), from
+  /// the open's own stat: a header reader tells by it a file that ends
+  /// inside the header from zero bytes that the file holds.
+  std::uint64_t lengthAtOpen() const { return open_ ? files_.lengthAtOpen(handle_) : 0; }
   const std::array<std::uint8_t, 8>& buffer() const { return buffer_; }
 
  private:

@@ -34,6 +34,10 @@ TEST(ReportError, ExactReportsAndWhatFollowsThem) {
       {73, "Feature unavailable",
        "None. The last feature is unavailable in this version of DOS.", false},
       {14, "Out of string space", "Free up more memory.", false},
+      {77, "Not an 8-bit mono PCM file",
+       "Make it 8-bit mono PCM: sox IN.WAV -b 8 -c 1 -r 22050 OUT.WAV", false},
+      {78, "File too large for VOC", "A VOC holds less than 16 MiB: convert it to WAV or SND.",
+       false},
       {1, "", "", true},
       {66, "", "", true},
   };
@@ -73,7 +77,7 @@ TEST(ReportError, EndsALineTheFailingStepHadBegun) {
 }
 
 TEST(AdviceTable, NoCodeFallsUnderTwoRowsAndUncoveredCodesHaveNone) {
-  for (int code : {1, 8, 15, 60, 65, 66, 77, 200}) EXPECT_FALSE(adviceFor(code)) << code;
+  for (int code : {1, 8, 15, 60, 65, 66, 79, 200}) EXPECT_FALSE(adviceFor(code)) << code;
   for (int code : {2, 6, 9, 13, 16, 52, 54, 57, 59, 62, 63, 67, 69, 74})
     EXPECT_EQ(adviceFor(code)->errorType, "Internal") << code;
 }
@@ -82,6 +86,7 @@ TEST(AdviceTable, MeaningsForTheLastResortReport) {
   const std::pair<int, std::string_view> cases[] = {
       {5, "Illegal function call"}, {7, "Out of memory"}, {25, "Device fault"},
       {53, "File not found"},       {61, "Disk full"},    {76, "Path not found"},
+      {77, "Not an 8-bit mono PCM file"}, {78, "File too large for VOC"},
       // Codes without a text of their own, covered by a row or not.
       {50, "Unprintable error"},    {73, "Unprintable error"},
       {1, "Unprintable error"},     {300, "Unprintable error"},

@@ -62,8 +62,8 @@ TEST(Headerless, ASecondFileInTheSameRunAsksNothing) {
   EXPECT_EQ(count(run.output, "The file was sampled at 22050 Hz."), 2u);
   expectNothingLost(dir, "A.RAW", a, "A.VOC", 'v');
   expectNothingLost(dir, "B.RAW", b, "B.VOC", 'v');
-  // Both get the first file's values: size 400 = 0190h; rate 5622h, whose
-  // high byte 56h lies in the 22 kHz band, gives the time constant D3h.
+  // Both get the first file's values: size 400 = 0190h; 22050 Hz gives the
+  // time constant nearest it, D3h (211, 1000000 / 45 = 22222 Hz).
   for (const std::string name : {"A.VOC", "B.VOC"}) {
     const Bytes out = dir.read(name);
     EXPECT_EQ(Bytes(out.begin() + 26, out.begin() + 32),

@@ -43,9 +43,9 @@ TEST(TypicalRun, WavToVocFromTheCommandLine) {
   const std::string signature(output.begin(), output.begin() + 19);
   EXPECT_EQ(signature, "Creative Voice File");
   // The block length is the RIFF length read (1036 = 040Ch), the time
-  // constant that of 11025 Hz (rate high byte 2Bh gives ADh).
+  // constant the one nearest 11025 Hz: A5h, 165, 1000000 / 91 = 10989 Hz.
   EXPECT_EQ(Bytes(output.begin() + 26, output.begin() + 32),
-            (Bytes{0x01, 0x0C, 0x04, 0x00, 0xAD, 0x00}));
+            (Bytes{0x01, 0x0C, 0x04, 0x00, 0xA5, 0x00}));
   EXPECT_EQ(Bytes(output.begin() + 32, output.end()), Bytes(input.begin() + 32, input.end()));
 }
 

@@ -6,7 +6,9 @@ Every source kind (WAV, VOC, SND, headerless) is converted to every target
 sndfile-info and Python's wave module then open the output, and their printed
 verdicts are checked against the header the program wrote. Each conversion
 also checks that the input is untouched, that the header bytes follow the
-layout, and that every byte behind the header is the input's.
+layout, and that every byte behind the header is the input's. Files as sox
+and ffmpeg make them today, made by them in the test, either play as their
+source did or are refused; sizes of 16 MiB and more keep their fourth byte.
 
 Usage: real_readers_test.py PELATONE [unittest names...]
 Set PELATONE_READERS_LOG=FILE to append every reader command and its output.
@@ -79,22 +81,22 @@ SOURCES = {
 
 
 def source_fields(kind, data, extra):
-    """The five header values read from a source, as the layout places them:
-    (size, rateLow, rateHigh), size being the 24-bit value, and for a VOC
-    time constant outside the bands that time constant as well."""
+    """The header values read from a source, as the layout places them:
+    (size, rateLow, rateHigh), size being the 32-bit value, and for a VOC
+    source its time constant as well."""
     if kind == "wav":
-        return int.from_bytes(data[4:7], "little"), data[24], data[25]
+        return int.from_bytes(data[4:8], "little"), data[24], data[25]
     if kind == "snd":
-        return int.from_bytes(data[8:11], "little"), data[20], data[21]
+        return int.from_bytes(data[8:12], "little"), data[20], data[21]
     if kind == "voc":
         t = data[30]
         for low, high, rate in ((150, 180, 11000), (200, 220, 22000), (35, 75, 5500)):
             if low < t < high:
-                return int.from_bytes(data[27:30], "little"), rate & 0xFF, rate >> 8
+                return int.from_bytes(data[27:30], "little"), rate & 0xFF, rate >> 8, t
         rate = min(voc_rate(t), 65535)
         return int.from_bytes(data[27:30], "little"), rate & 0xFF, rate >> 8, t
     speed, size = (int(word) for word in extra)
-    return size & 0xFFFFFF, speed & 0xFF, (speed >> 8) & 0xFF
+    return size & 0xFFFFFFFF, speed & 0xFF, (speed >> 8) & 0xFF
 
 
 def voc_rate(time_constant):
@@ -102,28 +104,31 @@ def voc_rate(time_constant):
     return round(Fraction(1000000, 256 - time_constant))
 
 
+def nearest_time_constant(rate):
+    """The time constant whose rate 1000000 / (256 - t) is nearest; of two
+    equally near, the lower."""
+    return min(range(256), key=lambda t: (abs(Fraction(1000000, 256 - t) - rate), t))
+
+
 def layout_header(target, size, rate_low, rate_high, kept_time_constant=None):
     """The header bytes a writer puts down for these values; a VOC source's
-    time constant outside the bands is written back by a VOC target."""
-    low, middle, high = size.to_bytes(3, "little")
+    time constant is written back by a VOC target."""
+    low, middle, high, top = size.to_bytes(4, "little")
     if target == "W":
         m = middle - 2 if middle >= 2 else middle
-        length = bytes([low, m, high, 0])
+        length = bytes([low, m, high, top])
         rate = bytes([rate_low, rate_high, 0, 0])
         return (b"RIFF" + length + b"WAVEfmt " + bytes([16, 0, 0, 0, 1, 0, 1, 0])
                 + rate + rate + bytes([1, 0, 8, 0]) + b"data" + length)
     if target == "V" and kept_time_constant is not None:
         t = kept_time_constant
     elif target == "V":
-        t = rate_high
-        for lo, hi, new in ((40, 50, 173), (80, 90, 211), (10, 25, 56)):
-            if lo < t < hi:
-                t = new
+        t = nearest_time_constant(rate_high * 256 + rate_low)
     if target == "V":
         return (b"Creative Voice File\x1a\x1a\x00\x0a\x01\x29\x11\x01"
                 + bytes([low, middle, high, t, 0]))
-    return (b"SOUND\x1a\x00\x00" + bytes([low, middle, high]) + bytes(5)
-            + bytes([low, middle, high, 0, rate_low, rate_high, 0, 0])
+    return (b"SOUND\x1a\x00\x00" + bytes([low, middle, high, top]) + bytes(4)
+            + bytes([low, middle, high, top, rate_low, rate_high, 0, 0])
             + bytes([0x0A, 0, 4, 0]) + DESCRIPTION.encode().ljust(12)[:12] + bytes(88))
 
 
@@ -347,7 +352,7 @@ class VocTimeConstants(unittest.TestCase):
                     elif target == "S":
                         self.assertEqual(int.from_bytes(output[20:22], "little"), rate)
                     else:
-                        self.assertEqual(output[30], 173 if t in self.IN_BANDS else t)
+                        self.assertEqual(output[30], t)  # kept, in a band too
 
                     # The rate the output means: the source's own for WAV and
                     # SND outside the bands, the written time constant's for VOC.
@@ -361,6 +366,227 @@ class VocTimeConstants(unittest.TestCase):
                     if meant <= 65535 and not (target == "V" and output[30] == 0):
                         self.assertAlmostEqual(self.sox_rate(conversion.path), meant,
                                                delta=meant * 0.005)
+
+
+def run_pelatone(directory, words):
+    """Runs the program in the directory, with a description ready for an
+    SND target; gives the completed process."""
+    return subprocess.run([PELATONE] + words, cwd=directory, capture_output=True,
+                          input=(DESCRIPTION + "\n").encode(), timeout=120)
+
+
+SOX_TYPE = {"WAV": "wav", "VOC": "voc", "SND": "sndt"}
+REFUSALS = {77: "Not an 8-bit mono PCM file", 78: "File too large for VOC"}
+
+
+def assert_refused(test, run, code, directory, names_before):
+    """Status 1, the report, the standard-error line, and no target."""
+    out = run.stdout.decode("latin-1")
+    test.assertEqual(run.returncode, 1, out)
+    test.assertIn(f"    Error type: {REFUSALS[code]}\r\n", out)
+    test.assertIn(f"    Errorcode for future reference:  {code} \r\n", out)
+    err = run.stderr.decode("latin-1")
+    test.assertRegex(err, rf"\Apelatone: .*error {code}: {re.escape(REFUSALS[code])}\n\Z")
+    test.assertEqual(sorted(os.listdir(directory)), names_before)
+
+
+def sox_facts(path, kind):
+    """(rate, channels, bits, encoding, samples) as sox reads the file; the
+    samples counted by reading them all."""
+    facts = []
+    for flag in ("-r", "-c", "-b", "-e"):
+        status, out, err = reader("sox", "--i", flag, path)
+        if status != 0:
+            raise AssertionError(f"sox cannot open {path}: {err}")
+        facts.append(out.strip())
+    status, out, err = reader("sox", "-t", SOX_TYPE[kind], path, "-n", "stat")
+    samples = field(r"^Samples read:\s+(\d+)", err)
+    if status != 0 or samples is None:
+        raise AssertionError(f"sox cannot read {path}: {err}")
+    return float(facts[0]), int(facts[1]), int(facts[2]), facts[3], int(samples)
+
+
+def voc_rate_of(t):
+    return 1000000 / (256 - t)
+
+
+def voc_step(rate):
+    """The gap between the two VOC rates around the rate."""
+    t = max(t for t in range(256) if voc_rate_of(t) <= rate) if rate >= voc_rate_of(0) else 0
+    return voc_rate_of(min(t + 1, 255)) - voc_rate_of(t)
+
+
+def sox_sine(rate, bits, channels, encoding, kind, seconds=2):
+    """The sox command that makes a sine of the kind at {path}."""
+    return ["sox", "-n", "-r", str(rate), "-b", str(bits), "-c", str(channels), "-e", encoding,
+            "-t", SOX_TYPE[kind], "{path}", "synth", str(seconds), "sine", "440"]
+
+
+def make_sparse_wav(path, total):
+    """sox's 8-bit mono WAV header, its lengths set for `total` bytes, and
+    the file made that long without writing the samples."""
+    command = sox_sine(22050, 8, 1, "unsigned", "WAV", seconds=0.01)
+    status, out, err = reader(*(word.replace("{path}", path) for word in command))
+    if status != 0:
+        raise AssertionError(err)
+    with open(path, "r+b") as f:
+        header = bytearray(f.read(44))
+        header[4:8] = (total - 8).to_bytes(4, "little")
+        header[40:44] = (total - 44).to_bytes(4, "little")
+        f.seek(0)
+        f.write(header)
+        f.truncate(total)
+
+
+class FilesOfToday(unittest.TestCase):
+    """Files as sox and ffmpeg make them today, made here, each converted to
+    each format and read back by sox: it plays as its source did, or it is
+    refused with status 1, the report, the standard-error line and no
+    target."""
+
+    # label, kind, how it is made, what sox must find in it (rate, channels,
+    # bits, encoding), and the code that refuses it (0: it converts).
+    MIB20 = 20 * 1024 * 1024
+    ROWS = [
+        *[(f"WAV 8-bit mono {rate} Hz", "WAV", sox_sine(rate, 8, 1, "unsigned", "WAV"),
+           (rate, 1, 8, "Unsigned Integer PCM"), 0)
+          for rate in (8000, 11025, 16000, 22050, 44100, 48000)],
+        ("WAV 16-bit mono", "WAV", sox_sine(22050, 16, 1, "signed", "WAV"),
+         (22050, 1, 16, "Signed Integer PCM"), 77),
+        ("WAV 16-bit stereo", "WAV", sox_sine(44100, 16, 2, "signed", "WAV"),
+         (44100, 2, 16, "Signed Integer PCM"), 77),
+        ("WAV 8-bit stereo", "WAV", sox_sine(22050, 8, 2, "unsigned", "WAV"),
+         (22050, 2, 8, "Unsigned Integer PCM"), 77),
+        ("WAV 32-bit float", "WAV", sox_sine(44100, 32, 1, "floating-point", "WAV"),
+         (44100, 1, 32, "Floating Point PCM"), 77),
+        ("WAV A-law", "WAV", sox_sine(8000, 8, 1, "a-law", "WAV"), (8000, 1, 8, "A-law"), 77),
+        ("WAV 8-bit mono 96 kHz", "WAV", sox_sine(96000, 8, 1, "unsigned", "WAV"),
+         (96000, 1, 8, "Unsigned Integer PCM"), 77),
+        ("ffmpeg 8-bit WAV with LIST", "WAV",
+         ["ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+          "sine=frequency=440:sample_rate=11025:duration=2", "-c:a", "pcm_u8", "-ac", "1",
+          "-f", "wav", "{path}"], (11025, 1, 8, "Unsigned Integer PCM"), 0),
+        ("WAV 8-bit 20 MiB, sparse", "WAV", None, (22050, 1, 8, "Unsigned Integer PCM"), 0),
+        *[(f"VOC 8-bit {rate} Hz", "VOC", sox_sine(rate, 8, 1, "unsigned", "VOC"),
+           (voc_rate_of(256 - round(1000000 / rate)), 1, 8, "Unsigned Integer PCM"), 0)
+          for rate in (8000, 11025, 22050, 44100)],
+        ("sox's 16-bit VOC", "VOC", sox_sine(22050, 16, 1, "signed", "VOC"),
+         (22050, 1, 16, "Signed Integer PCM"), 77),
+        *[(f"SND {rate} Hz", "SND", sox_sine(rate, 8, 1, "unsigned", "SND"),
+           (rate, 1, 8, "Unsigned Integer PCM"), 0) for rate in (11025, 22050)],
+    ]
+    BANDS = ((150, 180, 11000), (200, 220, 22000), (35, 75, 5500))
+
+    def setUp(self):
+        require_readers()
+
+    def make(self, directory, label, kind, command, expected):
+        """The source, made by sox or ffmpeg; fails unless it is what the row
+        says it is."""
+        path = os.path.join(directory, "SRC." + kind)
+        if command is None:
+            make_sparse_wav(path, self.MIB20)
+        else:
+            status, out, err = reader(*(word.replace("{path}", path) for word in command))
+            self.assertEqual(status, 0, err)
+        self.assertTrue(os.path.isfile(path) and os.path.getsize(path) > 44,
+                        f"{label}: {command and command[0]} made no file")
+        facts = sox_facts(path, kind)
+        rate, channels, bits, encoding = expected
+        self.assertAlmostEqual(facts[0], rate, delta=1, msg=label)
+        self.assertEqual(facts[1:3], (channels, bits), label)
+        self.assertIn(encoding, facts[3], label)
+        return path, facts
+
+    def expected_rate(self, kind, source, target, facts):
+        """The rate the output must play at, and how far it may be off."""
+        if kind == "VOC":
+            t = source[30]
+            band = next((rate for low, high, rate in self.BANDS if low < t < high), None)
+            if target == "VOC" or band is None:
+                return facts[0], 0.5
+            return band, 0.5
+        if target == "VOC":
+            return facts[0], voc_step(facts[0]) / 2
+        return facts[0], facts[0] * 0.005
+
+    def test_each_file_to_each_format_plays_as_its_source_or_is_refused(self):
+        converted = refused = 0
+        for label, kind, command, expected, code in self.ROWS:
+            directory = tempfile.mkdtemp(prefix="today")
+            self.addCleanup(shutil.rmtree, directory, True)
+            path, facts = self.make(directory, label, kind, command, expected)
+            with open(path, "rb") as f:
+                source = f.read()
+            for target, letter in (("WAV", "W"), ("VOC", "V"), ("SND", "S")):
+                with self.subTest(source=label, target=target):
+                    names_before = sorted(os.listdir(directory))
+                    out_name = "OUT." + target
+                    run = run_pelatone(directory, ["SRC." + kind, out_name, letter])
+                    with open(path, "rb") as f:
+                        self.assertTrue(f.read() == source, "the source changed")
+                    large = len(source) > 16 * 1024 * 1024 and target == "VOC"
+                    refusal = code or (78 if large else 0)
+                    if refusal:
+                        assert_refused(self, run, refusal, directory, names_before)
+                        refused += 1
+                        continue
+                    self.assertEqual(run.returncode, 0, run.stdout)
+                    out_path = os.path.join(directory, out_name)
+                    rate, channels, bits, encoding, samples = sox_facts(out_path, target)
+                    want, within = self.expected_rate(kind, source, target, facts)
+                    self.assertLessEqual(abs(rate - want), within, f"{rate} Hz for {want}")
+                    self.assertEqual((channels, bits), (1, 8))
+                    self.assertIn("Unsigned Integer PCM", encoding)
+                    allowed = facts[4] * 0.01 + (512 if target == "WAV" else 0)
+                    self.assertLessEqual(abs(samples - facts[4]), allowed,
+                                         f"{samples} samples for {facts[4]}")
+                    os.remove(out_path)
+                    converted += 1
+        # Every row reached its verdict for all three targets.
+        self.assertEqual((converted, refused), (13 * 3 + 2, 7 * 3 + 1))
+
+
+class SizeRows(unittest.TestCase):
+    """Sizes at 16 MiB - 1, 16 MiB and 20 MiB from WAV, SND and headerless
+    sources (the size given on the command line), to each target: every
+    header byte as the layout gives it, the fourth size byte included, or
+    for a VOC target of 16 MiB and more the refusal."""
+
+    SIZES = (16 * 1024 * 1024 - 1, 16 * 1024 * 1024, 20 * 1024 * 1024)
+
+    @staticmethod
+    def sources(size):
+        samples = bytes([0x80]) * (size - 36)
+        wav = (b"RIFF" + struct.pack("<I", size) + b"WAVEfmt "
+               + struct.pack("<IHHIIHH", 16, 1, 1, 22050, 22050, 1, 8)
+               + b"data" + struct.pack("<I", size - 36) + samples)
+        snd = (b"SOUND\x1a\x00\x00" + struct.pack("<I", size) + bytes(4)
+               + struct.pack("<IHH", size, 11025, 0) + bytes([0x0A, 0, 4, 0])
+               + b"Source sound" + bytes(88) + bytes([0x80]) * size)
+        raw = bytes([0x80]) * size
+        return {"wav": ("SRC.WAV", wav, []), "snd": ("SRC.SND", snd, []),
+                "raw": ("SRC.RAW", raw, ["22050", str(size)])}
+
+    def test_each_size_from_each_source_to_each_target(self):
+        reached = 0
+        for size in self.SIZES:
+            for kind, source in self.sources(size).items():
+                for target in "WVS":
+                    with self.subTest(size=size, source=kind, target=target):
+                        if target == "V" and size >= 16 * 1024 * 1024:
+                            directory = tempfile.mkdtemp(prefix="sizes")
+                            self.addCleanup(shutil.rmtree, directory, True)
+                            name, data, extra = source
+                            with open(os.path.join(directory, name), "wb") as out:
+                                out.write(data)
+                            run = run_pelatone(directory, [name, "OUT.VOC", "V"] + extra)
+                            assert_refused(self, run, 78, directory, [name])
+                        else:
+                            conversion = Conversion(self, kind, target, source)
+                            self.assertEqual(conversion.fields[0], size)
+                        reached += 1
+        self.assertEqual(reached, len(self.SIZES) * 3 * 3)
 
 
 class RoundTrip(unittest.TestCase):
