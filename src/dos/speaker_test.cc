@@ -53,20 +53,19 @@ TEST(Speaker, DestroyedWhilePlaying) {
   EXPECT_FALSE(speaker.idle());
 }  // the destructor must not wait for the tone
 
-// The address space this process has mapped, in bytes.
-rlim_t mappedBytes() {
-  std::ifstream statm("/proc/self/statm");
-  rlim_t pages = 0;
-  statm >> pages;
-  return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-}
-
 // With too little address space left for a thread's stack, there is no
 // player, and tones are dropped: nothing waits for them.
 TEST(Speaker, WithoutAThreadTheRunGoesOnWithoutTones) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #else
+  // The address space this process has mapped, in bytes.
+  const auto mappedBytes = [] {
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+  };
   // A stack larger than any that earlier threads left for reuse must be
   // mapped anew, and the limit leaves no room for it.
   pthread_attr_t defaults;
