@@ -3,9 +3,9 @@
 // would (a full disk, a write-protected medium, refused access) without
 // touching the real system. Each member defaults to the real call and, like
 // it, reports a failure as -1 with errno set. Every call is made again when
-// a signal interrupts it (EINTR), here and nowhere else, and a close that a
-// signal interrupts counts as done (the descriptor is gone either way); a
-// stop signal is seen by the caller between two calls.
+// a signal interrupts it (EINTR), here rather than by its callers, and a
+// close that a signal interrupts counts as done (the descriptor is gone
+// either way); a stop signal is seen by the caller between two calls.
 #pragma once
 
 #include <sys/stat.h>
