@@ -53,6 +53,9 @@ std::optional<std::uint8_t> Keyboard::readByte(int waitMilliseconds) {
     saved_->pushedBack.pop_front();
     return b;
   }
+  // Once failed, the input gives nothing more: a read after an error could
+  // give the rest of a line whose start was lost.
+  if (readError_ != 0) return std::nullopt;
   // The wait ends when a byte comes, when the wait is over, or when a stop
   // signal arrives (its descriptor becomes readable; none before signals
   // are caught, which poll passes over).
@@ -64,9 +67,6 @@ std::optional<std::uint8_t> Keyboard::readByte(int waitMilliseconds) {
     if (ready == 0) return std::nullopt;
     break;  // a byte, the end of input or an error: read tells them apart
   }
-  // Once failed, the input gives nothing more: a read after an error could
-  // give the rest of a line whose start was lost.
-  if (readError_ != 0) return std::nullopt;
   std::uint8_t b = 0;
   const ssize_t n = host_.read(fd_, &b, 1);
   if (n == 1) return b;
