@@ -2,8 +2,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <exception>
 #include <memory>
+#include <string>
 
+#include "console/program_end.h"
+#include "dos/error_output.h"
 #include "dos/program_segment.h"
 #include "dos/standard_handles.h"
 #include "dos/stop_signals.h"
@@ -26,7 +30,16 @@ int main(int argc, char** argv) {
       pelatone::dos::commandTailFromArguments(argc, argv);
 
   pelatone::dos::catchHostSignals();
-  pelatone::Machine machine(settings);
-  auto program = std::make_unique<pelatone::Program>(machine);
-  return pelatone::runProgram(*program);
+  // The run reports its own failures; what could still escape it (the
+  // host refusing memory before the run starts) is told in one line, not
+  // left to abort the process.
+  try {
+    pelatone::Machine machine(settings);
+    auto program = std::make_unique<pelatone::Program>(machine);
+    return pelatone::runProgram(*program);
+  } catch (const std::exception& failure) {
+    pelatone::dos::ErrorOutput(STDERR_FILENO, false, false)
+        .writeLine(std::string("pelatone: cannot run: ") + failure.what());
+    return pelatone::kExitAfterError;
+  }
 }

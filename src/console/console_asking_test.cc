@@ -21,7 +21,7 @@ class AskingFromPipe : public ::testing::Test {
     console_.reset();
     keyboard_.reset();
     replies_.emplace(typed);
-    keyboard_.emplace(replies_->readFd(), false);
+    keyboard_.emplace(host_, replies_->readFd(), false);
     console_.emplace(Devices{video_, *keyboard_, speaker_, interpreter_,
                              interrupts_, clock_, {}});
     return *console_;

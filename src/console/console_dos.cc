@@ -100,9 +100,9 @@ void Console::callInterrupt(int& number, const dos::RegisterRecord& in,
   dos::RegisterRecord loaded = in;
   loaded.flags = static_cast<std::int16_t>(in.flags & kFlagsLoaded);
   const dos::RegisterRecord returned = d_.interrupts.call(number, loaded, data);
-  // A disk that could not be read ends the step, as DOS's critical-error
-  // handler would.
-  if (const dos::DosError failed = d_.interrupts.criticalError(); failed != dos::DosError::none)
+  // A disk or an entry that could not be read ends the step, as DOS's
+  // critical-error handler would: no file it was asked for is passed over.
+  if (const dos::DosError failed = d_.interrupts.searchFailure(); failed != dos::DosError::none)
     raiseDosFailure(failed, dos::DosStep::searching);
   out = returned;
 }

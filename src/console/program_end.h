@@ -8,13 +8,14 @@ namespace pelatone {
 enum ExitStatus : int {
   kExitNormal = 0,       // normal end, usage screen, version
   kExitAfterError = 1,   // an error report that ends the program; last resort;
-                         // a failed write to standard output
+                         // a failed write to standard output; a failed read
+                         // of standard input
   kExitRefused = 2,      // a command line that cannot be what the user typed
   kExitInterrupted = 130 // Ctrl+C or end of input at a prompt
 };
 
 /// Why a run ended early, for the line a script reads on standard error.
-enum class EndCause { none, interrupted, endOfInput };
+enum class EndCause { none, interrupted, endOfInput, readError };
 
 struct ProgramEnd {
   int status;

@@ -15,18 +15,24 @@ using dos::Video;
 
 // "*Break*" and a line end behind the reply, then the end of the program.
 [[noreturn]] void breakOff(Video& video, std::uint8_t attribute, EndCause cause,
-                           bool waitForKey = false) {
+                           bool waitForKey = false, int status = kExitInterrupted) {
   for (char c : std::string_view("*Break*")) {
     video.putCharacter(static_cast<std::uint8_t>(c), attribute);
   }
   video.lineEnd();
   video.flush();
-  throw ProgramEnd{kExitInterrupted, waitForKey, cause};
+  throw ProgramEnd{status, waitForKey, cause};
 }
 
-// The end of input, or the stop signal that cut the reading short.
-[[noreturn]] void inputEnded(Video& video, std::uint8_t attribute) {
+// The end of input, a read error, or the stop signal that cut the reading
+// short. A read error ends the run as the end of input does, but counts as
+// a failure.
+[[noreturn]] void inputEnded(const dos::Keyboard& keyboard, Video& video,
+                             std::uint8_t attribute) {
   endIfStopSignalled(video, attribute);
+  if (keyboard.readError() != 0) {
+    breakOff(video, attribute, EndCause::readError, false, kExitAfterError);
+  }
   breakOff(video, attribute, EndCause::endOfInput);
 }
 
@@ -34,7 +40,7 @@ std::string readPipedReply(dos::Keyboard& keyboard, Video& video,
                            std::uint8_t attribute) {
   std::optional<dos::LineRead> line = keyboard.readLine(kReplyLimit);
   // A line cut short by a stop signal is no reply.
-  if (!line || dos::pendingStopSignal() != 0) inputEnded(video, attribute);
+  if (!line || dos::pendingStopSignal() != 0) inputEnded(keyboard, video, attribute);
   if (video.echoShown()) {
     video.echoedLine(line->text, attribute);
   } else {
@@ -65,7 +71,7 @@ std::string readTypedReply(dos::Keyboard& keyboard, Video& video, std::uint8_t a
         breakOff(video, attribute, EndCause::interrupted, true);
       case ReplyEditor::Ending::inputEnded:
         view.showComplete(editor.text());
-        inputEnded(video, attribute);
+        inputEnded(keyboard, video, attribute);
     }
   }
 }

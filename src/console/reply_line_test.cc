@@ -140,7 +140,8 @@ TypedReply typeOnTerminal(const std::string& keys, const Reading& read) {
 
   {
     dos::Video video(slave, true);
-    dos::Keyboard keyboard(slave, true);
+    dos::HostCalls host;
+    dos::Keyboard keyboard(host, slave, true);
     try {
       result.reply = read(keyboard, video);
     } catch (const ProgramEnd& end) {
@@ -341,7 +342,8 @@ TEST(ReplyOnTerminal, HangUpEndsTheProgramWithoutKeyWait) {
   });
   std::optional<ProgramEnd> end;
   dos::Video video(slave, true);
-  dos::Keyboard keyboard(slave, true);
+  dos::HostCalls host;
+  dos::Keyboard keyboard(host, slave, true);
   try {
     readReplyLine(keyboard, video, 0x07);
   } catch (const ProgramEnd& e) {

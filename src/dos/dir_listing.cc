@@ -68,8 +68,9 @@ std::vector<Entry> entriesOf(const DosFiles& files, const ResolvedName& director
   if (!names.ok()) return entries;
   for (const std::string& name : names.value) {
     if (!isShortName(name)) continue;  // DOS cannot see it
-    if (auto entry = entryOf(files.entryIn(directory, name), upperCase(name)))
-      entries.push_back(std::move(*entry));
+    const DosResult<EntryInfo> info = files.entryIn(directory, name);
+    if (!info.ok()) continue;  // gone since the listing, or not to be looked at
+    if (auto entry = entryOf(info.value, upperCase(name))) entries.push_back(std::move(*entry));
   }
   std::sort(entries.begin(), entries.end(),
             [](const Entry& a, const Entry& b) { return a.name < b.name; });

@@ -55,7 +55,7 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
   if (!listed.ok()) {
     if (isCritical(listed.error)) {
       step.status = SearchStatus::diskFailed;
-      step.diskError = listed.error;
+      step.failure = listed.error;
     } else {
       step.status = listed.error == DosError::accessDenied ? SearchStatus::noMoreFiles
                                                            : SearchStatus::pathNotFound;
@@ -82,11 +82,21 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
   const std::string* taken = nullptr;  // the spelling taken for the last DOS name
   for (const std::string& hostName : names) {
     if (taken && equalsIgnoringCase(*taken, hostName)) continue;
-    const std::optional<EntryInfo> entry = files_.entryIn(directory, hostName);
-    if (!entry || !entry->isFile) continue;
+    const DosResult<EntryInfo> entry = files_.entryIn(directory, hostName);
+    // A name that has gone since the listing is no match; any other entry
+    // that cannot be looked at fails the search, which must not pass over
+    // a file it was asked for.
+    if (entry.error == DosError::fileNotFound) continue;
+    if (!entry.ok()) {
+      step.status = SearchStatus::entryFailed;
+      step.failure = entry.error;
+      return step;
+    }
+    if (!entry.value.isFile) continue;
     FoundFile found{upperCase(hostName), 0, 0, 0};
-    found.size = entry->size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(entry->size);
-    stampTime(found, entry->modified);
+    found.size = entry.value.size > 0xFFFFFFFF ? 0xFFFFFFFFu
+                                               : static_cast<std::uint32_t>(entry.value.size);
+    stampTime(found, entry.value.modified);
     search.matches.push_back(std::move(found));
     taken = &hostName;
   }

@@ -28,12 +28,14 @@ enum class SearchStatus {
   pathNotFound,  // another drive, a directory missing, a bad directory name
   noMoreFiles,
   diskFailed,    // the directory could not be read for a critical disk error
+  entryFailed,   // an entry of the directory could not be looked at (a
+                 // failed stat other than for a name that has just gone)
 };
 
 struct SearchStep {
   SearchStatus status = SearchStatus::noMoreFiles;
-  /// For a failed disk: its critical error.
-  DosError diskError = DosError::none;
+  /// For a failed disk or entry: its condition.
+  DosError failure = DosError::none;
   FoundFile file;
   /// What the next step needs to continue this search.
   std::uint32_t searchId = 0;
@@ -46,7 +48,8 @@ class DirectorySearch {
 
   /// Starts a search for a pattern: optional drive, directories and a file
   /// part that may hold * and ?. A directory that cannot be read for a disk
-  /// failure gives diskFailed and the critical error.
+  /// failure gives diskFailed and the critical error; an entry that cannot
+  /// be looked at gives entryFailed and its condition.
   SearchStep findFirst(std::string_view pattern);
   /// Continues a search that findFirst started.
   SearchStep findNext(std::uint32_t searchId, std::uint32_t index) const;

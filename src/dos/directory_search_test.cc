@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -134,7 +136,32 @@ TEST_F(DirectorySearchTest, AnUnreadableDirectoryIsACriticalErrorOnlyForADiskFai
   failWith(EIO);
   const SearchStep failed = search_.findFirst("*.WAV");
   EXPECT_EQ(failed.status, SearchStatus::diskFailed);
-  EXPECT_EQ(failureCodeFor({failed.diskError, DosStep::searching}), kDeviceIoError);
+  EXPECT_EQ(failureCodeFor({failed.failure, DosStep::searching}), kDeviceIoError);
+}
+
+// A stat of an entry that fails, other than for a name that has gone since
+// the listing, fails the search instead of passing over the file.
+TEST_F(DirectorySearchTest, AnEntryThatCannotBeLookedAtFailsTheSearch) {
+  const auto failStatOf = [&](const std::string& name, int hostErrno) {
+    calls_.stat = [name, hostErrno, real = calls_.stat](const char* path, struct stat* info) {
+      if (std::string_view(path).ends_with(name)) {
+        errno = hostErrno;
+        return -1;
+      }
+      return real(path, info);
+    };
+  };
+  failStatOf("B.WAV", ENOENT);
+  EXPECT_EQ(allNames("*.WAV"), (std::vector<std::string>{"A.WAV", "B2.WAV", "E.WAV", "ZED.WAV"}));
+  for (const auto& [hostErrno, condition] :
+       {std::pair{EACCES, DosError::accessDenied}, std::pair{EIO, DosError::deviceError},
+        std::pair{ELOOP, DosError::other}, std::pair{ENOMEM, DosError::other}}) {
+    calls_ = HostCalls();
+    failStatOf("B.WAV", hostErrno);
+    const SearchStep failed = search_.findFirst("*.WAV");
+    EXPECT_EQ(failed.status, SearchStatus::entryFailed) << hostErrno;
+    EXPECT_EQ(failed.failure, condition) << hostErrno;
+  }
 }
 
 }  // namespace

@@ -120,10 +120,10 @@ class DosFiles {
   /// The host names in a resolved directory, "." and ".." left out, in the
   /// host's order; a failure gives the condition of reading a directory.
   DosResult<std::vector<std::string>> namesIn(const ResolvedName& directory) const;
-  /// What the entry hostName of a resolved directory is; nothing when it
-  /// cannot be looked at.
-  std::optional<EntryInfo> entryIn(const ResolvedName& directory,
-                                   const std::string& hostName) const;
+  /// What the entry hostName of a resolved directory is; a stat that fails
+  /// gives its condition (fileNotFound for an entry that has gone).
+  DosResult<EntryInfo> entryIn(const ResolvedName& directory,
+                               const std::string& hostName) const;
   /// What a resolved name itself is; nothing when it cannot be looked at.
   std::optional<EntryInfo> entryAt(const ResolvedName& name) const;
   /// True when the host has an entry under exactly this path, as a host

@@ -10,11 +10,21 @@
 namespace pelatone::dos {
 namespace {
 
-std::optional<EntryInfo> entryOf(const HostCalls& host, const std::string& hostPath) {
+DosResult<EntryInfo> entryOf(const HostCalls& host, const std::string& hostPath) {
+  DosResult<EntryInfo> entry;
   struct stat info {};
-  if (host.stat(hostPath.c_str(), &info) != 0) return std::nullopt;
-  return EntryInfo{S_ISREG(info.st_mode), S_ISDIR(info.st_mode),
-                   static_cast<std::uint64_t>(info.st_size), info.st_mtime};
+  if (host.stat(hostPath.c_str(), &info) != 0) {
+    entry.error = dosErrorFor(errno, HostOperation::search);
+    return entry;
+  }
+  entry.value = EntryInfo{S_ISREG(info.st_mode), S_ISDIR(info.st_mode),
+                          static_cast<std::uint64_t>(info.st_size), info.st_mtime};
+  return entry;
+}
+
+std::optional<EntryInfo> entryIfAny(const DosResult<EntryInfo>& entry) {
+  if (!entry.ok()) return std::nullopt;
+  return entry.value;
 }
 
 }  // namespace
@@ -26,17 +36,17 @@ DosResult<std::vector<std::string>> DosFiles::namesIn(const ResolvedName& direct
   return names;
 }
 
-std::optional<EntryInfo> DosFiles::entryIn(const ResolvedName& directory,
-                                           const std::string& hostName) const {
+DosResult<EntryInfo> DosFiles::entryIn(const ResolvedName& directory,
+                                       const std::string& hostName) const {
   return entryOf(host_, childPath(directory.hostPath, hostName));
 }
 
 std::optional<EntryInfo> DosFiles::entryAt(const ResolvedName& name) const {
-  return entryOf(host_, name.hostPath);
+  return entryIfAny(entryOf(host_, name.hostPath));
 }
 
 bool DosFiles::hostEntryExists(const std::string& hostPath) const {
-  return entryOf(host_, hostPath).has_value();
+  return entryOf(host_, hostPath).ok();
 }
 
 }  // namespace pelatone::dos

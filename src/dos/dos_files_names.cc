@@ -102,8 +102,8 @@ ResolvedName DosFiles::resolve(std::string_view name) const {
     if (!missing) {
       const std::string directory = joinHostPath(relative, hostParts, hostParts.size());
       entry = matchEntry(directory, directoryInfo, form, true);
-      // A host directory with a longer name than DOS allows is still found
-      // under its full name, so that host paths can be named.
+      // A directory typed with a trailing dot, which its 8.3 form drops, is
+      // still found under the name as typed.
       const std::string& typed = parsed.typed[i];
       if (!entry && typed != form) {
         entry = matchEntry(directory, directoryInfo, typed, true);

@@ -50,9 +50,6 @@ TEST_F(DosFilesTest, ResolvesNamesWithoutRegardToCase) {
   const Case cases[] = {
       {"BELL.WAV", host("bell.wav"), true},
       {"mixed.voc", host("Mixed.Voc"), true},
-      {"ABCDEFGHIJ", host("ABCDEFGH.IJ"), true},
-      {"MIXED.VOCALS", host("Mixed.Voc"), true},
-      {"abcdefghijklm", host("ABCDEFGH.IJK"), false},
       {"sounds\\DRUM.WAV", host("Sounds/drum.wav"), true},
       {"SOUNDS/../SOUNDS/./drum.wav", host("Sounds/drum.wav"), true},
       {"c:bell.voc", host("BELL.VOC"), false},
@@ -67,6 +64,16 @@ TEST_F(DosFilesTest, ResolvesNamesWithoutRegardToCase) {
     EXPECT_EQ(r.hostPath, c.hostPath) << c.name;
     EXPECT_EQ(r.fileExists, c.fileExists) << c.name;
     EXPECT_TRUE(r.directoryExists) << c.name;
+  }
+}
+
+// A name part too long for DOS is never cut to fit, so the file that the
+// cut name would give is not found under the long name.
+TEST_F(DosFilesTest, ANameTooLongForDosIsRefusedAndNeverCut) {
+  for (const char* name : {"ABCDEFGHIJ", "MIXED.VOCALS", "abcdefghijklm", "Sounds\\drum.wave"}) {
+    const ResolvedName r = files_.resolve(name);
+    EXPECT_EQ(r.problem, NameProblem::badName) << name;
+    EXPECT_FALSE(r.fileExists) << name;
   }
 }
 

@@ -47,8 +47,23 @@ bool isShortNameCharacter(char c) {
   return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
 }
 
+// The longest name part and extension of an 8.3 name.
+constexpr std::size_t kNameLength = 8;
+constexpr std::size_t kExtensionLength = 3;
+
 bool hasWildcard(std::string_view text) {
   return text.find_first_of("*?") != std::string_view::npos;
+}
+
+/// A component that is an 8.3 name but for its length: at most one dot,
+/// not at its start, and a name part or an extension too long.
+bool isTooLong(std::string_view component) {
+  if (component.empty() || component.front() == '.') return false;
+  const std::size_t dot = component.find('.');
+  if (dot == std::string_view::npos) return component.size() > kNameLength;
+  const std::string_view extension = component.substr(dot + 1);
+  return extension.find('.') == std::string_view::npos &&
+         (dot > kNameLength || extension.size() > kExtensionLength);
 }
 
 /// CON, NUL.VOC, LPT1: and the like: a device DOS knows, with or without a
@@ -111,20 +126,16 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 std::optional<std::string> shortFormOf(std::string_view component) {
   if (component.empty() || component.front() == '.') return std::nullopt;
   const std::size_t dot = component.find('.');
-  std::string_view name = component.substr(0, dot);
-  std::string_view extension;
-  if (dot != std::string_view::npos) {
-    extension = component.substr(dot + 1);
-    if (extension.find('.') != std::string_view::npos) return std::nullopt;
-    if (name.size() > 8) return std::nullopt;
-  } else if (name.size() > 8) {
-    extension = name.substr(8);
-    name = name.substr(0, 8);
-  }
+  const std::string_view name = component.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : component.substr(dot + 1);
+  if (extension.find('.') != std::string_view::npos) return std::nullopt;
+  // A longer part is never cut to fit: the cut name would be another file.
+  if (name.size() > kNameLength || extension.size() > kExtensionLength) return std::nullopt;
   std::string form(name);
   if (!extension.empty()) {
     form += '.';
-    form += extension.substr(0, 3);
+    form += extension;
   }
   return form;
 }
@@ -196,6 +207,10 @@ ParsedName parseDosName(std::string_view name, LastComponent last) {
       parsed.components.emplace_back(piece);
     } else {
       std::optional<std::string> form = shortFormOf(piece);
+      // A host directory with a longer name than DOS allows is looked up
+      // under its full name, never under a cut one, so host paths can be
+      // named; the file's own name must be one DOS can hold.
+      if (!form && !isLast && isTooLong(piece)) form = std::string(piece);
       if (!form) {
         parsed.problem = NameProblem::badName;
         return parsed;

@@ -21,7 +21,8 @@ enum class NameProblem {
   unknownDrive,  // a drive letter other than C:
   badName,       // a character DOS refuses (a blank inside the name among
                  // them), a wildcard in the file's own name,
-                 // two dots in a component, a dot behind more than 8 characters
+                 // two dots in a component, a file name part longer than 8
+                 // characters or an extension longer than 3
 };
 
 /// The DOS condition a name problem is reported as.
@@ -44,11 +45,12 @@ struct ParsedName {
   NameProblem problem = NameProblem::none;
   /// The name began with a separator: it starts at the root.
   bool absolute = false;
-  /// Each component in its 8.3 form (case as typed), "." and ".." resolved:
-  /// a ".." only at the start of a relative name, a "." only at the end of a
-  /// name that ends in a directory reference.
+  /// Each component in its 8.3 form (case as typed; a directory longer than
+  /// 8.3 under its full name), "." and ".." resolved: a ".." only at the
+  /// start of a relative name, a "." only at the end of a name that ends in
+  /// a directory reference.
   std::vector<std::string> components;
-  /// Each component as typed, for directories whose host name is longer.
+  /// Each component as typed.
   std::vector<std::string> typed;
 };
 
@@ -68,11 +70,10 @@ std::string_view withoutSurroundingBlanks(std::string_view name);
 ParsedName parseDosName(std::string_view name,
                         LastComponent last = LastComponent::fileName);
 
-/// The 8.3 form of one component: a name part longer than 8 characters
-/// without a dot gets a dot after its 8th character, extension characters
-/// beyond the third are cut, a trailing dot is dropped. Nothing for a
-/// component DOS refuses (a leading dot, a second dot, a dot behind more
-/// than 8 characters). "." and ".." are not components in this sense.
+/// The 8.3 form of one component: a trailing dot is dropped, nothing is
+/// cut. Nothing for a component DOS cannot hold as it is typed (a leading
+/// dot, a second dot, a name part longer than 8 characters, an extension
+/// longer than 3). "." and ".." are not components in this sense.
 std::optional<std::string> shortFormOf(std::string_view component);
 
 /// True for a host name that DOS could hold as it is: 1 to 8 name

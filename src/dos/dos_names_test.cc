@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace pelatone::dos {
 namespace {
 
@@ -82,22 +86,41 @@ TEST(DosNames, WildcardsAreAllowedInAPattern) {
   EXPECT_EQ(parseDosName("*.A.B", LastComponent::pattern).problem, NameProblem::badName);
 }
 
-TEST(DosNames, ShortFormCompletesAndCutsComponents) {
+TEST(DosNames, ShortFormNeverCutsAComponent) {
   const std::pair<const char*, const char*> cases[] = {
-      {"ABCDEFGHIJ", "ABCDEFGH.IJ"}, {"abcdefghijklm", "abcdefgh.ijk"},
-      {"BELL.WAVE", "BELL.WAV"},     {"BELL.", "BELL"},
-      {"ABCDEFGH", "ABCDEFGH"},      {"A.B", "A.B"},
+      {"BELL.", "BELL"}, {"ABCDEFGH", "ABCDEFGH"}, {"ABCDEFGH.WAV", "ABCDEFGH.WAV"}, {"A.B", "A.B"},
   };
   for (const auto& [component, form] : cases) EXPECT_EQ(shortFormOf(component), form) << component;
-  EXPECT_EQ(shortFormOf(".X"), std::nullopt);
-  EXPECT_EQ(shortFormOf("A.B.C"), std::nullopt);
-  EXPECT_EQ(shortFormOf("ABCDEFGHI.X"), std::nullopt);
+  for (const char* refused : {".X", "A.B.C", "ABCDEFGHI.X", "ABCDEFGHIJ", "abcdefghijklm",
+                              "BELL.WAVE", "ABCDEFGHI."})
+    EXPECT_EQ(shortFormOf(refused), std::nullopt) << refused;
+}
+
+// The file's own name must be one DOS can hold; a directory on the way
+// may be a host directory with a longer name, taken whole.
+TEST(DosNames, ANamePartTooLongIsRefusedForTheFileAndTakenWholeForADirectory) {
+  for (const std::string& part : {std::string(9, 'C'), std::string(12, 'C'), std::string(17, 'C'),
+                                 std::string(300, 'C'), std::string(2000, 'C'),
+                                 std::string(9, 'C') + ".WAV", std::string("BELL.WAVE"),
+                                 std::string(2000, 'C') + "." + std::string(2000, 'C')}) {
+    const std::size_t shown = std::min<std::size_t>(part.size(), 20);
+    EXPECT_EQ(parseDosName(part).problem, NameProblem::badName) << part.substr(0, shown);
+    EXPECT_EQ(parseDosName("SUB\\" + part).problem, NameProblem::badName)
+        << part.substr(0, shown);
+    EXPECT_EQ(parseDosName(part, LastComponent::pattern).problem, NameProblem::badName)
+        << part.substr(0, shown);
+    const ParsedName inside = parseDosName(part + "\\BELL.WAV");
+    EXPECT_EQ(inside.problem, NameProblem::none) << part.substr(0, shown);
+    EXPECT_EQ(inside.components, (std::vector<std::string>{part, "BELL.WAV"}));
+  }
+  EXPECT_EQ(parseDosName("ABCDEFGH*.WAV", LastComponent::pattern).problem, NameProblem::badName);
+  EXPECT_EQ(parseDosName("*.WAVE", LastComponent::pattern).problem, NameProblem::badName);
 }
 
 TEST(DosNames, TakesThePathApart) {
   const ParsedName parsed = parseDosName("c:/sounds\\\\Long-Directory\\.\\bell.wav");
   EXPECT_TRUE(parsed.absolute);
-  const std::vector<std::string> components = {"sounds", "Long-Dir.ect", "bell.wav"};
+  const std::vector<std::string> components = {"sounds", "Long-Directory", "bell.wav"};
   EXPECT_EQ(parsed.components, components);
   EXPECT_EQ(parsed.typed[1], "Long-Directory");
   EXPECT_FALSE(parseDosName("C:BELL.WAV").absolute);
@@ -114,7 +137,7 @@ TEST(DosNames, ResolvesDotsWithinTheName) {
   } cases[] = {
       {"NOSUCH\\..\\UP.VOC", {"UP.VOC"}, {"UP.VOC"}},
       {"A\\.\\B\\..\\C.WAV", {"A", "C.WAV"}, {"A", "C.WAV"}},
-      {"Long-Directory\\x\\..\\y", {"Long-Dir.ect", "y"}, {"Long-Directory", "y"}},
+      {"Long-Directory\\x\\..\\y", {"Long-Directory", "y"}, {"Long-Directory", "y"}},
       {"..\\A\\..\\..\\B", {"..", "..", "B"}, {"..", "..", "B"}},
       {"SUB\\..", {"."}, {"."}},
       {"SUB\\.", {"SUB", "."}, {"SUB", "."}},

@@ -30,17 +30,6 @@ int readDirectoryNames(const char* path, std::vector<std::string>& names) {
   return 0;
 }
 
-// The call made again for as long as a signal interrupts it.
-template <typename Call>
-auto retriedOnInterrupt(Call call) {
-  return [call](auto... arguments) {
-    for (;;) {
-      const auto result = call(arguments...);
-      if (result >= 0 || errno != EINTR) return result;
-    }
-  };
-}
-
 std::string workingDirectory() {
   std::string buffer(PATH_MAX, '\0');
   while (!::getcwd(buffer.data(), buffer.size())) {
@@ -56,20 +45,18 @@ std::string workingDirectory() {
 HostCalls::HostCalls()
     : open([](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }),
       close([](int fd) { return ::close(fd); }),
-      pread(retriedOnInterrupt([](int fd, void* buffer, size_t count, off_t offset) {
+      pread([](int fd, void* buffer, size_t count, off_t offset) {
         return ::pread(fd, buffer, count, offset);
-      })),
-      pwrite(retriedOnInterrupt([](int fd, const void* buffer, size_t count, off_t offset) {
+      }),
+      pwrite([](int fd, const void* buffer, size_t count, off_t offset) {
         return ::pwrite(fd, buffer, count, offset);
-      })),
-      read(retriedOnInterrupt(
-          [](int fd, void* buffer, size_t count) { return ::read(fd, buffer, count); })),
-      write(retriedOnInterrupt(
-          [](int fd, const void* buffer, size_t count) { return ::write(fd, buffer, count); })),
-      copyFileRange(retriedOnInterrupt([](int in, off_t* inOffset, int out, off_t* outOffset,
-                                          size_t count, unsigned flags) {
+      }),
+      read([](int fd, void* buffer, size_t count) { return ::read(fd, buffer, count); }),
+      write([](int fd, const void* buffer, size_t count) { return ::write(fd, buffer, count); }),
+      copyFileRange([](int in, off_t* inOffset, int out, off_t* outOffset, size_t count,
+                       unsigned flags) {
         return ::copy_file_range(in, inOffset, out, outOffset, count, flags);
-      })),
+      }),
       ftruncate([](int fd, off_t length) { return ::ftruncate(fd, length); }),
       unlink([](const char* path) { return ::unlink(path); }),
       stat([](const char* path, struct stat* info) { return ::stat(path, info); }),

@@ -2,39 +2,88 @@
 // that a test can make one of them fail the way a real disk or directory
 // would (a full disk, a write-protected medium, refused access) without
 // touching the real system. Each member defaults to the real call and, like
-// it, reports a failure as -1 with errno set. The reads, writes and copies
-// are made again when a signal interrupts them (EINTR), here and nowhere
-// else; a stop signal is seen by the caller between two calls.
+// it, reports a failure as -1 with errno set. Every call is made again when
+// a signal interrupts it (EINTR), here rather than by its callers, and a
+// close that a signal interrupts counts as done (the descriptor is gone
+// either way); a stop signal is seen by the caller between two calls.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace pelatone::dos {
 
+/// A host call made again for as long as a signal interrupts it. What is
+/// assigned is the call beneath the retry, so a test's stand-in that gives
+/// EINTR is retried as the real call is.
+template <typename Signature>
+class Retried;
+
+template <typename Result, typename... Arguments>
+class Retried<Result(Arguments...)> {
+ public:
+  Retried() = default;
+  template <typename Call>
+    requires(!std::is_same_v<std::decay_t<Call>, Retried>)
+  Retried(Call call) : call_(std::move(call)) {}
+
+  Result operator()(Arguments... arguments) const {
+    for (;;) {
+      const Result result = call_(arguments...);
+      if (result >= 0 || errno != EINTR) return result;
+    }
+  }
+
+ private:
+  std::function<Result(Arguments...)> call_;
+};
+
+/// close(2) as the host calls it: EINTR counts as done, since the
+/// descriptor is released whether or not the close was interrupted, and
+/// closing it again could close another file's descriptor.
+class InterruptedMeansClosed {
+ public:
+  InterruptedMeansClosed() = default;
+  template <typename Call>
+    requires(!std::is_same_v<std::decay_t<Call>, InterruptedMeansClosed>)
+  InterruptedMeansClosed(Call call) : call_(std::move(call)) {}
+
+  int operator()(int fd) const {
+    const int result = call_(fd);
+    return result < 0 && errno == EINTR ? 0 : result;
+  }
+
+ private:
+  std::function<int(int fd)> call_;
+};
+
 struct HostCalls {
-  std::function<int(const char* path, int flags, mode_t mode)> open;
-  std::function<int(int fd)> close;
-  std::function<ssize_t(int fd, void* buffer, size_t count, off_t offset)> pread;
-  std::function<ssize_t(int fd, const void* buffer, size_t count, off_t offset)> pwrite;
-  std::function<ssize_t(int fd, void* buffer, size_t count)> read;
-  std::function<ssize_t(int fd, const void* buffer, size_t count)> write;
-  std::function<ssize_t(int in, off_t* inOffset, int out, off_t* outOffset,
-                        size_t count, unsigned flags)>
+  Retried<int(const char* path, int flags, mode_t mode)> open;
+  InterruptedMeansClosed close;
+  Retried<ssize_t(int fd, void* buffer, size_t count, off_t offset)> pread;
+  Retried<ssize_t(int fd, const void* buffer, size_t count, off_t offset)> pwrite;
+  Retried<ssize_t(int fd, void* buffer, size_t count)> read;
+  Retried<ssize_t(int fd, const void* buffer, size_t count)> write;
+  Retried<ssize_t(int in, off_t* inOffset, int out, off_t* outOffset, size_t count,
+                  unsigned flags)>
       copyFileRange;
-  std::function<int(int fd, off_t length)> ftruncate;
-  std::function<int(const char* path)> unlink;
+  Retried<int(int fd, off_t length)> ftruncate;
+  Retried<int(const char* path)> unlink;
   /// stat(2): follows symbolic links.
-  std::function<int(const char* path, struct stat* info)> stat;
+  Retried<int(const char* path, struct stat* info)> stat;
   /// lstat(2): a symbolic link itself.
-  std::function<int(const char* path, struct stat* info)> lstat;
-  std::function<int(int fd, struct stat* info)> fstat;
-  /// The names in a directory, "." and ".." left out, in the host's order.
-  std::function<int(const char* path, std::vector<std::string>& names)> readDirectory;
+  Retried<int(const char* path, struct stat* info)> lstat;
+  Retried<int(int fd, struct stat* info)> fstat;
+  /// The names in a directory, "." and ".." left out, in the host's order;
+  /// a listing that a signal interrupts is read again from its start.
+  Retried<int(const char* path, std::vector<std::string>& names)> readDirectory;
   /// The process's working directory, or an empty text when it is unknown.
   std::function<std::string()> currentDirectory;
 

@@ -106,7 +106,7 @@ Interrupts::Interrupts(DosFiles& files)
 Interrupts::~Interrupts() = default;
 
 RegisterRecord Interrupts::call(int number, const RegisterRecord& in, DataSegment& data) {
-  criticalError_ = DosError::none;
+  searchFailure_ = DosError::none;
   RegisterRecord out = in;
   if (number != kDosServices) return out;
   const int function = word(in.ax) >> 8;
@@ -116,7 +116,7 @@ RegisterRecord Interrupts::call(int number, const RegisterRecord& in, DataSegmen
   } else if (function == kFindFirst) {
     const std::string text = textAt(data, word(in.dx));
     const SearchStep step = search_->findFirst(text);
-    criticalError_ = step.diskError;
+    searchFailure_ = step.failure;
     if (step.status != SearchStatus::found) {
       setCarry(out, errorCodeFor(step.status));
     } else {

@@ -33,12 +33,14 @@ class Interrupts {
   /// Calls interrupt `number` (0 to 255) with the registers of `in`, working
   /// on `data`; gives the registers as the interrupt returns them.
   RegisterRecord call(int number, const RegisterRecord& in, DataSegment& data);
-  /// The critical error of a disk that the last call could not read, which
-  /// DOS hands to its critical-error handler; none when there was none.
-  DosError criticalError() const { return criticalError_; }
+  /// Why the last call's search could not go on: the critical error of a
+  /// disk it could not read, which DOS hands to its critical-error handler,
+  /// or the condition of a directory entry it could not look at; none when
+  /// there was none.
+  DosError searchFailure() const { return searchFailure_; }
 
  private:
-  DosError criticalError_ = DosError::none;
+  DosError searchFailure_ = DosError::none;
   std::uint16_t transferAreaOffset_ = 0x80;
   std::unique_ptr<DirectorySearch> search_;
 };

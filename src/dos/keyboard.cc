@@ -17,8 +17,8 @@ struct Keyboard::Saved {
   std::deque<std::uint8_t> pushedBack;  // bytes read ahead and not yet used
 };
 
-Keyboard::Keyboard(int inputFd, bool terminal)
-    : fd_(inputFd), terminal_(terminal), saved_(std::make_unique<Saved>()) {}
+Keyboard::Keyboard(const HostCalls& host, int inputFd, bool terminal)
+    : host_(host), fd_(inputFd), terminal_(terminal), saved_(std::make_unique<Saved>()) {}
 
 Keyboard::~Keyboard() { leaveRawMode(); }
 
@@ -53,6 +53,9 @@ std::optional<std::uint8_t> Keyboard::readByte(int waitMilliseconds) {
     saved_->pushedBack.pop_front();
     return b;
   }
+  // Once failed, the input gives nothing more: a read after an error could
+  // give the rest of a line whose start was lost.
+  if (readError_ != 0) return std::nullopt;
   // The wait ends when a byte comes, when the wait is over, or when a stop
   // signal arrives (its descriptor becomes readable; none before signals
   // are caught, which poll passes over).
@@ -65,12 +68,11 @@ std::optional<std::uint8_t> Keyboard::readByte(int waitMilliseconds) {
     break;  // a byte, the end of input or an error: read tells them apart
   }
   std::uint8_t b = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd_, &b, 1);
-    if (n == 1) return b;
-    if (n < 0 && errno == EINTR && pendingStopSignal() == 0) continue;
-    return std::nullopt;  // end of input, a stop signal, or a terminal that went away
-  }
+  const ssize_t n = host_.read(fd_, &b, 1);
+  if (n == 1) return b;
+  // A terminal that went away (EIO) ends the input as its end does.
+  if (n < 0 && !(terminal_ && errno == EIO)) readError_ = errno;
+  return std::nullopt;
 }
 
 Key Keyboard::readKey() {
@@ -103,6 +105,7 @@ std::optional<LineRead> Keyboard::readLine(std::size_t limit) {
   };
   for (;;) {
     const std::optional<std::uint8_t> b = readByte();
+    if (!b && readError_ != 0) return std::nullopt;
     if (!b) break;
     any = true;
     if (*b == '\n') return line;

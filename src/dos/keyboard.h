@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "dos/host_calls.h"
 #include "dos/key_decoder.h"
 
 namespace pelatone::dos {
@@ -25,7 +26,8 @@ class Keyboard {
   /// How long a lone ESC waits for the rest of an escape sequence.
   static constexpr int escapeWaitMilliseconds = 100;
 
-  Keyboard(int inputFd, bool terminal);
+  /// Reads through the host's read call.
+  Keyboard(const HostCalls& host, int inputFd, bool terminal);
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
   ~Keyboard();  // gives the terminal its mode back
@@ -42,6 +44,8 @@ class Keyboard {
   /// CR before it dropped), keeping at most `limit` characters and counting
   /// the others; nothing at the end of input or at a stop signal. A last
   /// line without LF counts as a line.
+  /// A read error ends the line as the end of input does, and no part of
+  /// it is given: a reply cut short is no reply (readError says why).
   std::optional<LineRead> readLine(std::size_t limit);
   /// Raw mode on for typing a reply; off again by leaveRawMode or the
   /// destructor. Nothing happens when the input is not a terminal.
@@ -51,14 +55,19 @@ class Keyboard {
   void discardTypeAhead();
   /// Waits for any key (terminal only); keys typed before are discarded.
   void waitForKey();
+  /// The errno of the first read from the input that failed; 0 when none
+  /// did. The input ends there, as at its end.
+  int readError() const { return readError_; }
 
  private:
   /// One byte, or nothing at the end of input. With a wait, nothing also
   /// when no byte arrives within that many milliseconds.
   std::optional<std::uint8_t> readByte(int waitMilliseconds = -1);
 
+  const HostCalls& host_;
   int fd_;
   bool terminal_;
+  int readError_ = 0;
   bool raw_ = false;
   struct Saved;
   std::unique_ptr<Saved> saved_;

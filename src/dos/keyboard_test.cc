@@ -27,6 +27,9 @@ using pelatone::testing::ReplyPipe;
 
 constexpr std::size_t kNoCut = std::numeric_limits<std::size_t>::max();
 
+// The real host calls, for the keyboards that need no fault.
+const HostCalls kHost;
+
 TEST(KeyboardOnPipe, LinesUpToLineFeed) {
   const struct {
     std::string typed;
@@ -42,7 +45,7 @@ TEST(KeyboardOnPipe, LinesUpToLineFeed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     const ReplyPipe typed(c.typed);
-    Keyboard keyboard(typed.readFd(), false);
+    Keyboard keyboard(kHost, typed.readFd(), false);
     for (const std::string& line : c.lines) {
       const std::optional<LineRead> read = keyboard.readLine(kNoCut);
       ASSERT_TRUE(read);
@@ -54,7 +57,7 @@ TEST(KeyboardOnPipe, LinesUpToLineFeed) {
 
 TEST(KeyboardOnPipe, LineCutCountsTheRefusedCharacters) {
   const ReplyPipe typed("abcdef\r\nxy\n");
-  Keyboard keyboard(typed.readFd(), false);
+  Keyboard keyboard(kHost, typed.readFd(), false);
   const std::optional<LineRead> first = keyboard.readLine(3);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->text, "abc");
@@ -63,6 +66,51 @@ TEST(KeyboardOnPipe, LineCutCountsTheRefusedCharacters) {
   ASSERT_TRUE(second);
   EXPECT_EQ(second->text, "xy");
   EXPECT_EQ(second->refused, 0u);
+}
+
+// A read that fails in the middle of a line gives no part of it, and the
+// input gives nothing after it; a read that a signal interrupts is made
+// again and loses nothing.
+TEST(KeyboardOnPipe, AReadErrorEndsTheInputAndEINTRLosesNothing) {
+  const ReplyPipe typed("Door bell\n20000\n");
+  HostCalls host;
+  int reads = 0;
+  int interrupted = 0;
+  host.read = [&, real = host.read](int fd, void* buffer, size_t count) -> ssize_t {
+    ++reads;
+    if (reads % 2 == 1) {  // every byte's first try
+      ++interrupted;
+      errno = EINTR;
+      return -1;
+    }
+    if (reads == 2 * 4) {  // the fourth byte
+      errno = EIO;
+      return -1;
+    }
+    return real(fd, buffer, count);
+  };
+  Keyboard keyboard(host, typed.readFd(), false);
+  EXPECT_EQ(keyboard.readLine(kNoCut), std::nullopt);
+  EXPECT_EQ(keyboard.readError(), EIO);
+  EXPECT_EQ(keyboard.readLine(kNoCut), std::nullopt);  // not "r bell", nor "20000"
+  EXPECT_EQ(interrupted, 4);
+
+  const ReplyPipe whole("Door bell\n");
+  HostCalls interrupting;
+  reads = 0;
+  interrupting.read = [&, real = interrupting.read](int fd, void* buffer,
+                                                    size_t count) -> ssize_t {
+    if (++reads % 2 == 1) {
+      errno = EINTR;
+      return -1;
+    }
+    return real(fd, buffer, count);
+  };
+  Keyboard again(interrupting, whole.readFd(), false);
+  const std::optional<LineRead> line = again.readLine(kNoCut);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->text, "Door bell");
+  EXPECT_EQ(again.readError(), 0);
 }
 
 class KeyboardOnTerminal : public ::testing::Test {
@@ -93,7 +141,7 @@ class KeyboardOnTerminal : public ::testing::Test {
 };
 
 TEST_F(KeyboardOnTerminal, DecodesTheKeysOfAReplyLine) {
-  Keyboard keyboard(slave_, true);
+  Keyboard keyboard(kHost, slave_, true);
   keyboard.enterRawMode();
   press(std::string("a\r\n\x7f\x08\t\x03\x01") +
         "\x1b[D\x1b[C\x1b[H\x1b[F\x1bOD\x1bOC\x1bOH\x1bOF" +
@@ -116,7 +164,7 @@ TEST_F(KeyboardOnTerminal, DecodesTheKeysOfAReplyLine) {
 }
 
 TEST_F(KeyboardOnTerminal, CharactersCarryTheirCode) {
-  Keyboard keyboard(slave_, true);
+  Keyboard keyboard(kHost, slave_, true);
   keyboard.enterRawMode();
   press("z\x1bq\xe9");
   EXPECT_EQ(keyboard.readKey().character, 'z');
@@ -127,7 +175,7 @@ TEST_F(KeyboardOnTerminal, CharactersCarryTheirCode) {
 
 TEST_F(KeyboardOnTerminal, RawModeIsGivenBackOnEveryWayOut) {
   {
-    Keyboard keyboard(slave_, true);
+    Keyboard keyboard(kHost, slave_, true);
     keyboard.enterRawMode();
     EXPECT_FALSE(canonical());
     keyboard.leaveRawMode();
@@ -136,7 +184,7 @@ TEST_F(KeyboardOnTerminal, RawModeIsGivenBackOnEveryWayOut) {
   }  // the destructor
   EXPECT_TRUE(modeAsBefore());
 
-  Keyboard keyboard(slave_, true);
+  Keyboard keyboard(kHost, slave_, true);
   try {
     RawMode outer(keyboard);
     {

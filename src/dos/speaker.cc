@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <system_error>
 
 namespace pelatone::dos {
 
@@ -18,14 +19,19 @@ Clock::time_point stepEnd(Clock::time_point start, long long step) {
   return start + std::chrono::duration_cast<Clock::duration>(elapsed);
 }
 // A thread that takes no signal: the host's signals go to the program's own
-// thread, whose waits for input they must end.
+// thread, whose waits for input they must end. No thread when the host
+// cannot start one.
 template <typename Body>
 std::thread threadWithoutSignals(Body body) {
   sigset_t all;
   sigset_t before;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);
-  std::thread thread(std::move(body));
+  std::thread thread;
+  try {
+    thread = std::thread(std::move(body));
+  } catch (const std::system_error&) {
+  }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return thread;
 }
@@ -39,10 +45,12 @@ Speaker::~Speaker() {
     quit_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 void Speaker::queue(int frequency, int steps) {
+  // Nobody would play it, and a wait for room would never end.
+  if (!hasPlayer()) return;
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(Tone{frequency, steps});

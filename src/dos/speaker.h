@@ -1,6 +1,8 @@
 // The tone player: a background thread that plays a queue of tones, each a
 // number of steps of 1/32 clock tick (about 1.7 ms), back to back. The host
-// has no PC speaker, so tones are silent; their timing holds.
+// has no PC speaker, so tones are silent; their timing holds. When the host
+// cannot start the thread (too little address space for its stack), the
+// run goes on without tones: each one is dropped as it is queued.
 #pragma once
 
 #include <condition_variable>
@@ -20,8 +22,11 @@ class Speaker {
   Speaker& operator=(const Speaker&) = delete;
   ~Speaker();
 
-  /// Adds a tone to the queue and starts the player when it is idle.
+  /// Adds a tone to the queue and starts the player when it is idle; drops
+  /// it when there is no player.
   void queue(int frequency, int steps);
+  /// False when the player's thread could not be started.
+  bool hasPlayer() const { return thread_.joinable(); }
   /// Tones waiting behind the one that plays.
   int waiting() const;
   /// Steps left of the tone that plays (0 when idle).

@@ -89,7 +89,8 @@ TEST(DosStopSignals, AWaitForInputEndsWhenASignalArrives) {
   CaughtStopSignals caught;
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
-  Keyboard keyboard(fds[0], false);
+  HostCalls host;
+  Keyboard keyboard(host, fds[0], false);
   const pthread_t reader = pthread_self();
   std::thread sender([reader] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -52,7 +52,12 @@ std::optional<std::string> expansionCause(
     const std::vector<std::string>& words,
     const std::function<bool(const std::string& word)>& exists) {
   const bool tooMany = words.size() > kMaxWords;
-  const bool nameForFormat = words.size() > 2 && !isFormatLetter(words[2]) && exists(words[2]);
+  // A third word that names a file, or has the shape of a name or a pattern
+  // (one the shell left as it was, because nothing matched it), is no
+  // format word the user typed.
+  const bool nameForFormat =
+      words.size() > 2 && !isFormatLetter(words[2]) &&
+      (words[2].find_first_of(".*?/\\") != std::string::npos || exists(words[2]));
   if (!tooMany && !nameForFormat) return std::nullopt;
 
   // The names are the words before the format letter.

@@ -22,8 +22,9 @@ namespace pelatone {
 
 /// Why the words cannot be what the user typed, with the command line they
 /// would have typed, quoted: more than five words, or a third word that is
-/// no format letter but names an existing file or directory (as `exists`
-/// says). Nothing when the words can be as typed.
+/// no format letter but holds a dot, a wildcard or a separator, or names an
+/// existing file or directory (as `exists` says). Nothing when the words
+/// can be as typed.
 std::optional<std::string> expansionCause(
     const std::vector<std::string>& words,
     const std::function<bool(const std::string& word)>& exists);

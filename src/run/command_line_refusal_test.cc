@@ -16,7 +16,25 @@ TEST(ExpansionCause, ShowsTheLineAsTypedWithTheShellsQuoting) {
   } cases[] = {
       // What a user can have typed passes.
       {{"a.wav", "out.voc", "v"}, std::nullopt},
-      {{"a.wav", "out.voc", "x.voc"}, std::nullopt},  // the format question comes
+      {{"a.wav", "out.voc", "x"}, std::nullopt},  // the format question comes
+      {{"a.wav", "out.voc", "wave"}, std::nullopt},
+      // A third word in the shape of a name names no file, but the shell
+      // passed it on: a pattern that matched nothing, or a name it expanded.
+      {{"a.wav", "b.wav", "*.voc", "v"},
+       "3 names where 2 are expected: the shell expanded a wildcard; quote it: "
+       "pelatone '*.WAV' '*.VOC' V"},
+      {{"a.wav", "b.wav", "out.voc", "v"},
+       "3 names where 2 are expected: the shell expanded a wildcard; quote it: "
+       "pelatone '*.WAV' OUT.VOC V"},
+      {{"a.wav", "b.wav", "out.voc"},
+       "3 names where 2 are expected: the shell expanded a wildcard; quote it: "
+       "pelatone '*.WAV' OUT.VOC"},
+      {{"a.wav", "out.voc", "?"}, "3 names where 2 are expected: the shell expanded a wildcard; "
+                                  "quote it: pelatone A.WAV OUT.VOC '?'"},
+      {{"a.wav", "out.voc", "sub/x"}, "3 names where 2 are expected: the shell expanded a "
+                                      "wildcard; quote it: pelatone A.WAV OUT.VOC SUB/X"},
+      {{"a.wav", "out.voc", "sub\\x"}, "3 names where 2 are expected: the shell expanded a "
+                                       "wildcard; quote it: pelatone A.WAV OUT.VOC 'SUB\\X'"},
       {{"in.raw", "out.snd", "s", "8000", "20000"}, std::nullopt},
       {{"a.wav", "b.wav"}, std::nullopt},
       // A name the shell gave in the third place; a quote and a backslash in

@@ -37,8 +37,9 @@ struct Machine {
         // sequences: a terminal whose screen output goes elsewhere is read in
         // its own line mode, with its own echo, and standard error shows it
         // the prompts.
-        keyboard(settings.inputFd, settings.inputIsTerminal && settings.outputIsTerminal &&
-                                       !settings.plainTerminal),
+        keyboard(host, settings.inputFd,
+                 settings.inputIsTerminal && settings.outputIsTerminal &&
+                     !settings.plainTerminal),
         errorOutput(settings.errorFd, settings.inputIsTerminal && !settings.outputIsTerminal,
                     settings.outputIsTerminal),
         interpreter(files, video, settings.comspec),

@@ -6,15 +6,6 @@
 #include "errors/failure.h"
 
 namespace pelatone {
-namespace {
-
-// The file part is cut to 300 characters before it is used. A DOS name is
-// at most 8 characters, a dot and 3, so the cut never changes what a name
-// resolves to: a longer part is refused or shortened by the name rules alike.
-constexpr std::size_t kMaxFilePart = 300;
-constexpr std::size_t kMaxExtensionWithDot = 4;
-
-}  // namespace
 
 std::string outputNameFor(std::string_view typedPattern,
                           std::string_view foundName) {
@@ -26,7 +17,7 @@ std::string outputNameFor(std::string_view typedPattern,
   // A backslash or slash separates the directory; a drive letter does not:
   // C:*.VOC is all file part.
   const std::string_view directory = dos::directoryPartOf(outputPattern);
-  const std::string_view file = dos::lastComponentOf(outputPattern).substr(0, kMaxFilePart);
+  const std::string_view file = dos::lastComponentOf(outputPattern);
   const std::string_view base = foundName.substr(0, foundName.find('.'));
 
   std::string target(typedPattern.substr(0, leading));
@@ -36,8 +27,10 @@ std::string outputNameFor(std::string_view typedPattern,
   } else if (file == "*.*") {
     raise(kFileAlreadyExists, std::string(typedPattern));
   } else if (file.starts_with("*.")) {
+    // The extension as given, however long: a name that DOS cannot hold is
+    // refused when it is used, never cut into another file's name.
     target += base;
-    target += file.substr(file.find('.'), kMaxExtensionWithDot);
+    target += file.substr(1);
   } else {
     target += file;
   }

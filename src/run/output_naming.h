@@ -7,7 +7,7 @@
 namespace pelatone {
 
 /// "*" gives the found base name, "*.EXT" the base name with the extension
-/// (cut to three characters), "*.*" raises 58; any other file part is used
+/// as given (nothing is cut), "*.*" raises 58; any other file part is used
 /// as it stands. The directory part comes from the pattern alone. The blanks
 /// around the pattern are not part of it and stay around the result.
 std::string outputNameFor(std::string_view typedPattern,

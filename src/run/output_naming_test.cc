@@ -15,7 +15,7 @@ TEST(OutputNameFor, PatternsForms) {
       {"C:\\SND\\*.VOC", "DRUM.WAV", "C:\\SND\\DRUM.VOC"},
       {"*", "DRUM.WAV", "DRUM"},
       {"*.", "DRUM.WAV", "DRUM."},
-      {"*.VOICE", "DRUM.WAV", "DRUM.VOI"},
+      {"*.VOICE", "DRUM.WAV", "DRUM.VOICE"},  // never cut; the copy refuses it
       {"*.VOC", "README", "README.VOC"},
       {"*", "README", "README"},
       {"NEW.VOC", "DRUM.WAV", "NEW.VOC"},

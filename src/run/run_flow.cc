@@ -83,6 +83,10 @@ int finish(Program& p, const ProgramEnd& end) {
   switch (end.cause) {
     case EndCause::interrupted: p.console.noteInterrupted(); break;
     case EndCause::endOfInput: p.console.noteEndOfInput(); break;
+    case EndCause::readError:
+      p.console.writeErrorLine(std::string("read error: ") +
+                               std::strerror(m.keyboard.readError()));
+      break;
     case EndCause::none: break;
   }
   // What the screen could not show is told, and the run counts as failed;

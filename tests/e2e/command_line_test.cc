@@ -43,6 +43,14 @@ TEST(CommandLine, WordsTheShellExpandedAreRefusedAndNothingIsTouched) {
       {"a directory as the third word", {"in.wav", "sub/x.wav"}, {"in.wav", "out.voc", "sub"},
        "pelatone: 3 names where 2 are expected: the shell expanded a wildcard; quote it: "
        "pelatone IN.WAV OUT.VOC SUB\n"},
+      // No VOC in the folder: the shell passes the pattern, or the name,
+      // as it stands, and the third word names no file.
+      {"*.wav *.voc v, no VOC", {"a.wav", "b.wav"}, {"a.wav", "b.wav", "*.voc", "v"},
+       "pelatone: 3 names where 2 are expected: the shell expanded a wildcard; quote it: "
+       "pelatone '*.WAV' '*.VOC' V\n"},
+      {"*.wav out.voc v, no OUT.VOC", {"a.wav", "b.wav"}, {"A.WAV", "B.WAV", "OUT.VOC", "V"},
+       "pelatone: 3 names where 2 are expected: the shell expanded a wildcard; quote it: "
+       "pelatone '*.WAV' OUT.VOC V\n"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -72,8 +80,9 @@ TEST(CommandLine, TheQuotedFormsAndAnUnknownThirdWordStillConvert) {
   // A format letter is never taken for the file of that name.
   run = runPelatone(dir.path(), {"a.wav", "v.snd", "s"}, {.input = "Door bell\n"});
   EXPECT_EQ(run.status, 0) << run.output << run.errors;
-  // A third word that names nothing brings the format question.
-  run = runPelatone(dir.path(), {"b.wav", "x.wav", "x.voc"}, {.input = "w\n"});
+  // A third word that names nothing, in no shape of a name, brings the
+  // format question.
+  run = runPelatone(dir.path(), {"b.wav", "x.wav", "wave"}, {.input = "w\n"});
   EXPECT_EQ(run.status, 0) << run.output << run.errors;
   EXPECT_NE(run.output.find("Enter the format to convert TO"), std::string::npos);
 

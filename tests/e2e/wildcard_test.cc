@@ -43,7 +43,7 @@ TEST(Wildcards, OutputPatternsNameEachOutput) {
     std::string pattern, target;
   } cases[] = {
       {"*.VOC", "DRUM.VOC"}, {"*", "DRUM"},           {"*.", "DRUM."},
-      {"*.VOICE", "DRUM.VOI"}, {"NEW.VOC", "NEW.VOC"}, {"C:*.VOC", "C:*.VOC"},
+      {"*.VOICE", "DRUM.VOICE"}, {"NEW.VOC", "NEW.VOC"}, {"C:*.VOC", "C:*.VOC"},
       {"X*.VOC", "X*.VOC"},
   };
   for (const auto& c : cases) {

@@ -40,7 +40,7 @@ struct ConsoleFixture {
   ScreenFile screenFile;
   dos::Video video{screenFile.fd(), false};
   ReplyPipe replyPipe;
-  dos::Keyboard keyboard{replyPipe.readFd(), false};
+  dos::Keyboard keyboard{host, replyPipe.readFd(), false};
   dos::Speaker speaker;
   dos::CommandInterpreter interpreter{files, video, ""};
   dos::Interrupts interrupts{files};

@@ -69,6 +69,9 @@ StartedProgram::StartedProgram(const std::filesystem::path& directory,
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   std::vector<std::string> argv_strings{PELATONE_BINARY};
+  if (options.addressSpaceKiB)
+    argv_strings = {"/bin/sh", "-c", "ulimit -v \"$1\" && shift && exec \"$@\"", "sh",
+                    std::to_string(*options.addressSpaceKiB), PELATONE_BINARY};
   argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& a : argv_strings) argv.push_back(a.data());
@@ -87,7 +90,7 @@ StartedProgram::StartedProgram(const std::filesystem::path& directory,
     const rlimit lowered{*options.fileSizeLimit, before.rlim_max};
     setrlimit(RLIMIT_FSIZE, &lowered);
   }
-  int rc = posix_spawn(&pid_, PELATONE_BINARY, &actions, &attributes, argv.data(), envp.data());
+  int rc = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
   if (options.fileSizeLimit) setrlimit(RLIMIT_FSIZE, &before);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);

@@ -37,6 +37,9 @@ struct ProgramOptions {
   /// Standard output a pipe whose reading end is closed before the start.
   bool outputReaderGone = false;
   std::optional<rlim_t> fileSizeLimit;  // RLIMIT_FSIZE in bytes
+  /// The address-space limit (ulimit -v) in KiB; the program is then
+  /// started through /bin/sh, which sets it.
+  std::optional<rlim_t> addressSpaceKiB;
 };
 
 class StartedProgram {
