@@ -69,8 +69,8 @@ UnseenNames longNamesMatching(const DosFiles& files, std::string_view pattern) {
   for (const std::string& hostName : listed.value) {
     if (hostName.starts_with('.') || !isLongerThan83(hostName)) continue;
     if (!matchesLongName(filePart, hostName)) continue;
-    const std::optional<EntryInfo> entry = files.entryIn(directory, hostName);
-    if (entry && entry->isFile) unseen.names.push_back(hostName);
+    const DosResult<EntryInfo> entry = files.entryIn(directory, hostName);
+    if (entry.ok() && entry.value.isFile) unseen.names.push_back(hostName);
   }
   std::sort(unseen.names.begin(), unseen.names.end());
   return unseen;
