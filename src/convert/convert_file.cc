@@ -61,7 +61,9 @@ ConversionOutcome convertFile(ConversionContext& context,
   console.writeText(target->name);
   FormatAccess access{workingFile, console, job, targetPath};
   target->writeHeader(access, header);
-  // A stop signal during the writes abandons the conversion.
+  // The header goes out in one write; a stop signal during the writes
+  // abandons the conversion.
+  workingFile.flush();
   console.stopIfSignalled();
   console.writeLine("...");
   console.writeLine("");

@@ -150,16 +150,24 @@ DosResult<std::size_t> DosFiles::write(int handle, std::span<const std::uint8_t>
       return {0, fail(dosErrorFor(errno, HostOperation::transfer))};
     return {0, DosError::none};
   }
-  const ssize_t moved =
-      host_.pwrite(file->fd, bytes.data(), bytes.size(), static_cast<off_t>(file->position));
-  if (moved < 0) {
-    const DosError condition = dosErrorFor(errno, HostOperation::transfer);
-    // A full disk is no error to DOS: the write just moves fewer bytes.
-    if (condition == DosError::diskFull) return {0, DosError::none};
-    return {0, fail(condition)};
+  // A host write that moves fewer bytes is asked for the rest, so that the
+  // cause of the stop is known: a full disk, or a failure of its own.
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t moved = host_.pwrite(file->fd, bytes.data() + done, bytes.size() - done,
+                                       static_cast<off_t>(file->position + done));
+    if (moved == 0) break;
+    if (moved < 0) {
+      const DosError condition = dosErrorFor(errno, HostOperation::transfer);
+      // A full disk is no error to DOS: the write just moves fewer bytes.
+      if (condition == DosError::diskFull) break;
+      file->position += done;
+      return {done, fail(condition)};
+    }
+    done += static_cast<std::size_t>(moved);
   }
-  file->position += static_cast<std::uint64_t>(moved);
-  return {static_cast<std::size_t>(moved), DosError::none};
+  file->position += done;
+  return {done, DosError::none};
 }
 
 DosError DosFiles::copy(int sourceHandle, int targetHandle) {

@@ -9,15 +9,6 @@ namespace pelatone {
 using dos::Access;
 using dos::DosError;
 
-namespace {
-
-// Raised as a failed transfer: the file was there a moment ago.
-[[noreturn]] void raiseUnread(const dos::DosFiles& files) {
-  raiseDosFailure(files.extendedError(), dos::DosStep::transferring);
-}
-
-}  // namespace
-
 bool sameFile(RecordFile& workingFile, const std::string& a, const std::string& b) {
   dos::DosFiles& files = workingFile.files();
   return files.sameFile(files.resolve(a), files.resolve(b));
@@ -33,16 +24,9 @@ UnfinishedTarget copiedTarget(RecordFile& workingFile, std::optional<bool> ontoI
 
 void keepCoveredBytes(RecordFile& workingFile, UnfinishedTarget& target) {
   if (!target.inPlace) return;
-  dos::DosFiles& files = workingFile.files();
-  const dos::DosResult<int> opened = files.open(files.resolve(target.path), Access::readOnly);
-  if (!opened.ok()) raiseUnread(files);
-  std::array<std::uint8_t, kCoveredBytes> bytes{};
-  const dos::DosResult<std::size_t> read = files.read(opened.value, bytes);
-  const std::uint64_t length = files.lengthAtOpen(opened.value);
-  files.close(opened.value);
-  if (!read.ok()) raiseUnread(files);
-  target.keptBytes = std::string(bytes.begin(), bytes.begin() + static_cast<long>(read.value));
-  target.keptLength = length;
+  // What the header reading read is what the writers may cover.
+  target.keptBytes = workingFile.firstBytes();
+  target.keptLength = workingFile.lengthAtOpen();
 }
 
 namespace {

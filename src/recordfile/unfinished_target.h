@@ -27,9 +27,8 @@ struct UnfinishedTarget {
   bool operator==(const UnfinishedTarget&) const = default;
 };
 
-/// The bytes from the file's start that a header writer may cover: the SND
-/// header, the longest, has 16 records of 8 bytes.
-inline constexpr std::size_t kCoveredBytes = 128;
+/// The bytes from the file's start that a header writer may cover.
+inline constexpr std::size_t kCoveredBytes = RecordFile::headBytes;
 
 // Each works on the files beside the working file, which need not be open.
 
@@ -43,8 +42,9 @@ UnfinishedTarget copiedTarget(RecordFile& workingFile, std::optional<bool> ontoI
                               const std::string& sourcePath, const std::string& targetPath);
 
 /// In place: keeps the bytes the header writers may cover, before they
-/// write. Raises as the record file does when the file cannot be read, so
-/// that nothing is written that could not be put back.
+/// write, from the record file's read of them. Raises as the record file
+/// does when the file cannot be read, so that nothing is written that
+/// could not be put back.
 void keepCoveredBytes(RecordFile& workingFile, UnfinishedTarget& target);
 
 /// Abandons the conversion: removes a target the copy made, or writes back
