@@ -13,10 +13,10 @@ constexpr std::int16_t kFlagsLoaded = 0x0FD5;  // trap and interrupt-enable clea
 constexpr int kHighestInterrupt = 255;
 }  // namespace
 
-dos::CommandOutcome Console::interpret(std::string_view command) {
+dos::CommandOutcome Console::interpret(std::string_view command, dos::CopyTarget copied) {
   d_.video.flush();  // what was written stands before the command's own output
   d_.speaker.stop();
-  return d_.interpreter.run(command);
+  return d_.interpreter.run(command, copied);
 }
 
 dos::CommandOutcome Console::runCommand(std::string_view command) {
@@ -27,9 +27,10 @@ dos::CommandOutcome Console::runCommand(std::string_view command) {
   return outcome;
 }
 
-std::optional<bool> Console::copyFile(const std::string& sourcePath,
+dos::CommandOutcome Console::copyFile(const std::string& sourcePath,
                                      const std::string& targetPath) {
-  const dos::CommandOutcome copy = interpret("copy " + sourcePath + " " + targetPath + " >nul");
+  const dos::CommandOutcome copy = interpret("copy " + sourcePath + " " + targetPath + " >nul",
+                                             dos::CopyTarget::keptOpen);
   const bool failed = copy.start != dos::CommandOutcome::Start::started ||
                       (copy.outcomeKnown && copy.failure.error != dos::DosError::none);
   if (failed) {
@@ -37,8 +38,7 @@ std::optional<bool> Console::copyFile(const std::string& sourcePath,
     stopIfSignalled();
     raiseDosFailure(copy.failure.error, copy.failure.step);
   }
-  if (!copy.outcomeKnown) return std::nullopt;
-  return copy.ontoItself;
+  return copy;
 }
 
 void Console::listDirectory(const std::string& name) { runCommand("dir " + name); }

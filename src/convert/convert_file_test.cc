@@ -198,7 +198,7 @@ TEST(ConvertFile, SndDescriptionIsAskedBehindTheConvertingLine) {
   EXPECT_NE(screen.find("file? " + description + "\r\n...\r\n\r\n"), std::string::npos) << screen;
 }
 
-TEST(ConvertFile, AnyOtherFormatWordIsRefusedAfterClearAndBellWithTheCopyClosed) {
+TEST(ConvertFile, AnyOtherFormatWordIsRefusedAfterClearAndBellWithTheCopyRemoved) {
   for (const char* format : {"x", "WAV", "", "ss", "w "}) {
     ConversionFixture f;
     const Bytes wav = wavWithFields("20 4E 00 00", "11 2B 00 00", 100);
@@ -206,7 +206,7 @@ TEST(ConvertFile, AnyOtherFormatWordIsRefusedAfterClearAndBellWithTheCopyClosed)
     f.job.targetFormat = format;
     EXPECT_EQ(f.convert("BELL.WAV", "BELL.OUT"), ConversionOutcome::formatRefused) << format;
     EXPECT_FALSE(f.workingFile.isOpen()) << format;
-    EXPECT_EQ(f.dir.read("BELL.OUT"), wav) << format;  // copied, left unconverted
+    EXPECT_EQ(f.dir.names(), std::vector<std::string>{"BELL.WAV"}) << format;
     const std::string screen = f.screen();
     const std::string ending = "Converting MicroSoft WAV to \r\n\a";
     ASSERT_GE(screen.size(), ending.size());

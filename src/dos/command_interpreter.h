@@ -26,7 +26,17 @@ struct CommandOutcome {
   /// For a known outcome of COPY: the target is the source's own file, so
   /// nothing was copied.
   bool ontoItself = false;
+  /// For a COPY that kept its target: the copy's handle (read-write) and
+  /// the hidden file it is until it replaces what stands under the name.
+  int targetHandle = -1;
+  Replacement replacement;
 };
+
+/// What COPY does with a copy it made: moves it over the target name at
+/// once, or keeps it open under its hidden name for the caller, who
+/// finishes it and moves it over the name (DosFiles::replace) or removes
+/// it (DosFiles::discard).
+enum class CopyTarget { replaced, keptOpen };
 
 class CommandInterpreter {
  public:
@@ -34,13 +44,13 @@ class CommandInterpreter {
   CommandInterpreter(DosFiles& files, Video& video, std::string comspec);
 
   /// Runs one command text (without "/C") and waits until it ends.
-  CommandOutcome run(std::string_view command);
+  CommandOutcome run(std::string_view command, CopyTarget copied = CopyTarget::replaced);
 
  private:
   class Messages;
   using Words = std::vector<std::string_view>;
 
-  CommandOutcome copyFiles(const Words& arguments, Messages& messages);
+  CommandOutcome copyFiles(const Words& arguments, Messages& messages, CopyTarget copied);
   CommandOutcome listDirectory(const Words& arguments, Messages& messages);
   CommandOutcome startProgram(std::string_view command);
 

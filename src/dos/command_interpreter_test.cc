@@ -269,10 +269,10 @@ TEST(CommandInterpreterCopy, HostFailuresGiveTheirCodeAndLeaveNoTarget) {
     EXPECT_TRUE(outcome.outcomeKnown) << c.what;
     EXPECT_EQ(failureCodeFor(outcome.failure), c.failureCode) << c.what;
     EXPECT_EQ(box.screen(), (Lines{c.message, kNoneCopied})) << c.what;
-    // A half-written target is removed, even one that stood there before.
-    std::set<std::string> tree = kStartTree;
-    if (std::string(c.target) == "OLD.VOC") tree.erase("old.voc");
-    EXPECT_EQ(box.tree(), tree) << c.what;
+    // A half-written copy is removed; a file that stood under the name
+    // keeps what it held.
+    EXPECT_EQ(box.tree(), kStartTree) << c.what;
+    EXPECT_EQ(box.dir.read("old.voc"), bytesOf(std::string(100, 'o'))) << c.what;
   }
 }
 

@@ -15,7 +15,6 @@ namespace pelatone::dos {
 namespace {
 
 constexpr int kFirstHandle = 5;  // 0 to 4 are the standard devices
-constexpr int kHostOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 int openFlagsFor(Access access) {
   return access == Access::readWrite  ? O_RDWR
@@ -32,6 +31,8 @@ bool isDirectory(const HostCalls& host, const std::string& path) {
 
 DosFiles::~DosFiles() {
   for (const auto& [handle, file] : files_) host_.close(file.fd);
+  // A replacement never moved over its name is no file of the user's.
+  for (const auto& [hidden, pending] : replacements_) host_.unlink(hidden.c_str());
 }
 
 DosError DosFiles::fail(DosError condition) {
@@ -55,8 +56,8 @@ DosResult<int> DosFiles::openHost(const ResolvedName& name, int flags, bool crea
   if (before) noteCreation(name, before, fd >= 0);
   if (fd < 0) {
     const int hostErrno = errno;
-    DosError condition =
-        dosErrorFor(hostErrno, creating ? HostOperation::create : HostOperation::open);
+    if (creating) return {-1, failCreation(hostErrno, name.hostDirectory)};
+    DosError condition = dosErrorFor(hostErrno, HostOperation::open);
     if (condition == DosError::fileNotFound && !isDirectory(host_, name.hostDirectory))
       condition = DosError::pathNotFound;
     return {-1, fail(condition)};
@@ -65,15 +66,26 @@ DosResult<int> DosFiles::openHost(const ResolvedName& name, int flags, bool crea
   return {-1, fail(DosError::accessDenied)};
 }
 
+DosError DosFiles::failCreation(int hostErrno, const std::string& directory) {
+  DosError condition = dosErrorFor(hostErrno, HostOperation::create);
+  if (condition == DosError::fileNotFound && !isDirectory(host_, directory))
+    condition = DosError::pathNotFound;
+  return fail(condition);
+}
+
 std::optional<int> DosFiles::adoptRegularFile(int fd) {
   struct stat info {};
   if (host_.fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     host_.close(fd);
     return std::nullopt;
   }
+  return addHandle(fd, static_cast<std::uint64_t>(info.st_size));
+}
+
+int DosFiles::addHandle(int fd, std::uint64_t length) {
   int handle = kFirstHandle;
   while (files_.count(handle) != 0) ++handle;
-  files_[handle] = OpenFile{fd, 0, static_cast<std::uint64_t>(info.st_size)};
+  files_[handle] = OpenFile{fd, 0, length};
   return handle;
 }
 

@@ -4,6 +4,8 @@
 // matched against host entries without regard to case.
 #pragma once
 
+#include <fcntl.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -41,6 +43,11 @@ struct ResolvedName {
   bool fileExists = false;
   /// True when the name itself is an existing directory (or a link to one).
   bool isDirectory = false;
+  /// True when the directory holds an entry under the name, even one that
+  /// cannot be looked at (a dangling link).
+  bool nameTaken = false;
+  /// For an existing file, its permission bits.
+  mode_t mode = 0;
   /// For an existing file, the host file it is (from the lookup's stat):
   /// two names with the same device and inode are one file.
   dev_t device = 0;
@@ -48,6 +55,18 @@ struct ResolvedName {
 };
 
 enum class Access { readWrite, writeOnly, readOnly };
+
+/// A file made under a hidden name beside the name it is to take, until it
+/// replaces what stands under that name or is removed. The hidden name
+/// says whose it is: ".pelatone-", the process id, a count, the name.
+struct Replacement {
+  std::string hiddenPath;  // host path of the hidden name
+  std::string targetPath;  // host path of the name it takes
+  std::string directory;   // host path of the directory of both
+
+  bool empty() const { return hiddenPath.empty(); }
+  bool operator==(const Replacement&) const = default;
+};
 
 /// What a host entry is, from a stat that follows links.
 struct EntryInfo {
@@ -86,6 +105,18 @@ class DosFiles {
   /// INT 21h 3Ch: creates (or truncates) the file with normal attributes.
   /// A symbolic link under the name is never followed: fileExists.
   DosResult<int> create(const ResolvedName& name);
+  /// Creates the file that is to replace the name (dos_files_replacements.cc):
+  /// a new hidden file in the name's directory, opened read-write, that
+  /// takes the permission bits of an existing file under the name. Fails as
+  /// a creation under the name would: a symbolic link or a name taken by an
+  /// entry that cannot be looked at is never replaced, and an existing file
+  /// must be one that could be opened for writing.
+  DosResult<int> createReplacement(const ResolvedName& name, Replacement& made);
+  /// Moves the replacement, written and closed, over its name in one step;
+  /// on failure the hidden file is removed. Either way it is then empty.
+  DosError replace(Replacement& replacement);
+  /// Removes the hidden file; it is then empty, unless the removal failed.
+  DosError discard(Replacement& replacement);
   /// INT 21h 3Eh.
   DosError close(int handle);
   /// INT 21h 41h: removes the file.
@@ -131,6 +162,7 @@ class DosFiles {
   bool hostEntryExists(const std::string& hostPath) const;
 
  private:
+  static constexpr int kHostOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   struct OpenFile {
     int fd = -1;
     std::uint64_t position = 0;
@@ -154,6 +186,10 @@ class DosFiles {
   /// A new handle for an open host file when it is a regular file (only
   /// those are files to DOS); otherwise the file is closed and nothing given.
   std::optional<int> adoptRegularFile(int fd);
+  /// A new handle for a host file of the given length.
+  int addHandle(int fd, std::uint64_t length);
+  /// The condition of a failed host call that made or changed a name.
+  DosError failCreation(int hostErrno, const std::string& directory);
   // The kept listing of a directory across a creation in it
   // (dos_files_listings.cc): the directory's stat just before, when a
   // listing is kept, and what the creation then tells the listing.
@@ -177,6 +213,16 @@ class DosFiles {
   // next lookup and by every change made through these files: a creation
   // in that directory takes it for the directory as it was just before.
   mutable std::optional<DirectoryStat> lookedUp_;
+  /// A replacement not yet moved over its name: the name it takes, and the
+  /// directory's stat before the creation, when its listing is kept, so
+  /// that the move tells the listing of the new name.
+  struct Pending {
+    std::string targetPath;
+    std::optional<struct stat> directoryBefore;
+  };
+  /// By hidden path. DIR shows a pending replacement under its name.
+  std::map<std::string, Pending> replacements_;
+  unsigned replacementsMade_ = 0;
   DosError lastError_ = DosError::none;
 };
 

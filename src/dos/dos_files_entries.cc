@@ -32,6 +32,9 @@ std::optional<EntryInfo> DosFiles::entryIn(const ResolvedName& directory,
 }
 
 std::optional<EntryInfo> DosFiles::entryAt(const ResolvedName& name) const {
+  // A copy that is to replace the name is what the name stands for now.
+  for (const auto& [hidden, pending] : replacements_)
+    if (pending.targetPath == name.hostPath) return entryOf(host_, hidden);
   return entryOf(host_, name.hostPath);
 }
 

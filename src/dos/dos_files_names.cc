@@ -141,9 +141,11 @@ ResolvedName DosFiles::resolve(std::string_view name) const {
         childPath(resolved.hostDirectory, entry ? entry->name : upperCase(last));
     resolved.fileExists = entry && entry->statted && S_ISREG(entry->info.st_mode);
     resolved.isDirectory = entry && entry->statted && S_ISDIR(entry->info.st_mode);
+    resolved.nameTaken = entry.has_value();
     if (resolved.fileExists) {
       resolved.device = entry->info.st_dev;
       resolved.inode = entry->info.st_ino;
+      resolved.mode = entry->info.st_mode & 07777;
     }
     dosParts.push_back(upperCase(last));
     if (!missing && directoryInfo) lookedUp_ = DirectoryStat{resolved.hostDirectory, *directoryInfo};

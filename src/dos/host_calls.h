@@ -28,11 +28,14 @@ struct HostCalls {
       copyFileRange;
   std::function<int(int fd, off_t length)> ftruncate;
   std::function<int(const char* path)> unlink;
+  /// rename(2): moves a name over another in one step.
+  std::function<int(const char* from, const char* to)> rename;
   /// stat(2): follows symbolic links.
   std::function<int(const char* path, struct stat* info)> stat;
   /// lstat(2): a symbolic link itself.
   std::function<int(const char* path, struct stat* info)> lstat;
   std::function<int(int fd, struct stat* info)> fstat;
+  std::function<int(int fd, mode_t mode)> fchmod;
   /// The names in a directory, "." and ".." left out, in the host's order.
   std::function<int(const char* path, std::vector<std::string>& names)> readDirectory;
   /// The process's working directory, or an empty text when it is unknown.

@@ -127,6 +127,10 @@ StartedProgram::~StartedProgram() {
     if (fd >= 0) close(fd);
 }
 
+std::string StartedProgram::hiddenCopyName(int count, const std::string& output) const {
+  return ".pelatone-" + std::to_string(pid_) + "-" + std::to_string(count) + "-" + output;
+}
+
 bool StartedProgram::waitFor(const std::filesystem::path& file) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!ended_ && std::chrono::steady_clock::now() < deadline) {
