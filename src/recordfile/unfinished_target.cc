@@ -17,6 +17,7 @@ UnfinishedTarget copiedTarget(RecordFile& workingFile, const dos::CommandOutcome
                        ? copy.ontoItself
                        : files.sameFile(files.resolve(sourcePath), files.resolve(targetPath));
   target.replacement = copy.replacement;
+  target.madeUnderItsName = !copy.outcomeKnown && !target.inPlace;
   if (copy.targetHandle >= 0) workingFile.adopt(copy.targetHandle, targetPath);
   return target;
 }
@@ -72,7 +73,7 @@ std::optional<LeftBehind> abandonTarget(RecordFile& workingFile, UnfinishedTarge
     if (files.discard(target.replacement) != DosError::none)
       left = LeftBehind{hidden, "as an unfinished copy for " + target.path + ": could not remove it",
                         {files.extendedError(), DosStep::opening}};
-  } else if (!target.path.empty() && !target.inPlace) {
+  } else if (target.madeUnderItsName) {
     if (files.remove(files.resolve(target.path)) != DosError::none)
       left = LeftBehind{target.path, "as an unfinished copy: could not remove it",
                         {files.extendedError(), DosStep::opening}};

@@ -22,9 +22,11 @@ struct UnfinishedTarget {
   std::string path;
   /// The target is the input itself: it is never removed.
   bool inPlace = false;
-  /// The copy under its hidden name; empty when the copy was made under
-  /// the target's name itself (by a host program named as interpreter).
+  /// The copy under its hidden name, until it has taken the target's name.
   dos::Replacement replacement;
+  /// The copy was made under the target's name itself, by a host program
+  /// named as interpreter: the name is removed when it is abandoned.
+  bool madeUnderItsName = false;
   /// In place, once kept: the file's first bytes before the header writes
   /// (as many as the longest header covers) and the file's length then.
   std::optional<std::string> keptBytes;

@@ -19,23 +19,26 @@ namespace pelatone::testing {
 struct InProcessRun {
   int status;
   std::string screen;  // what the run wrote, as a pipe gets it
+  std::string errors;  // what it wrote on standard error
 };
 
 inline InProcessRun runInProcess(const TempDir& dir, const std::string& tail,
                                  const std::string& replies,
                                  const std::function<void(dos::HostCalls&)>& inject) {
   ScreenFile screen;
+  ScreenFile errors;
   ReplyPipe replyPipe(replies);
   ScopedWorkingDirectory workingDirectory(dir.path());
   MachineSettings settings;
   settings.inputFd = replyPipe.readFd();
   settings.outputFd = screen.fd();
+  settings.errorFd = errors.fd();
   settings.commandTail = tail;
   Machine machine(settings);
   inject(machine.host);
   auto program = std::make_unique<Program>(machine);
   const int status = runProgram(*program);
-  return {status, screen.contents()};
+  return {status, screen.contents(), errors.contents()};
 }
 
 }  // namespace pelatone::testing
