@@ -120,6 +120,16 @@ void layFaults(dos::HostCalls& host, const std::vector<HostFault>& faults) {
     const int fault = fails(HostCall::unlink);
     return fault ? failed(fault) : real(path);
   };
+  // A rename changes names as an unlink does, and a fchmod asks of an open
+  // file as a fstat does: each strikes with its kin's faults and count.
+  host.rename = [fails, real = host.rename](const char* from, const char* to) {
+    const int fault = fails(HostCall::unlink);
+    return fault ? failed(fault) : real(from, to);
+  };
+  host.fchmod = [fails, real = host.fchmod](int fd, mode_t mode) {
+    const int fault = fails(HostCall::fstat);
+    return fault ? failed(fault) : real(fd, mode);
+  };
   host.stat = [fails, real = host.stat](const char* path, struct stat* info) {
     const int fault = fails(HostCall::stat);
     return fault ? failed(fault) : real(path, info);
