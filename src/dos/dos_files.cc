@@ -30,9 +30,13 @@ bool isDirectory(const HostCalls& host, const std::string& path) {
 }  // namespace
 
 DosFiles::~DosFiles() {
-  for (const auto& [handle, file] : files_) host_.close(file.fd);
-  // A replacement never moved over its name is no file of the user's.
-  for (const auto& [hidden, pending] : replacements_) host_.unlink(hidden.c_str());
+  for (const auto& [handle, file] : files_)
+    if (!file.unnamed) host_.close(file.fd);
+  // A replacement that never took its name is no file of the user's.
+  for (const auto& [target, pending] : replacements_) {
+    if (pending.fd >= 0) host_.close(pending.fd);
+    if (!pending.hiddenPath.empty()) host_.unlink(pending.hiddenPath.c_str());
+  }
 }
 
 DosError DosFiles::fail(DosError condition) {
@@ -117,6 +121,11 @@ DosResult<int> DosFiles::create(const ResolvedName& name) {
 DosError DosFiles::close(int handle) {
   OpenFile* file = find(handle);
   if (!file) return fail(DosError::other);
+  // An unnamed replacement lives on its descriptor until it takes its name.
+  if (file->unnamed) {
+    files_.erase(handle);
+    return DosError::none;
+  }
   const int result = host_.close(file->fd);
   const int hostErrno = errno;
   files_.erase(handle);

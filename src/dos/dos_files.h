@@ -56,15 +56,17 @@ struct ResolvedName {
 
 enum class Access { readWrite, writeOnly, readOnly };
 
-/// A file made under a hidden name beside the name it is to take, until it
-/// replaces what stands under that name or is removed. The hidden name
-/// says whose it is: ".pelatone-", the process id, a count, the name.
+/// A file made to replace what stands under a name, until it takes the
+/// name or is removed: a file without a name in the name's directory,
+/// where the file system makes one, otherwise one under a hidden name
+/// beside it that says whose it is (".pelatone-", the process id, a count,
+/// the name).
 struct Replacement {
-  std::string hiddenPath;  // host path of the hidden name
   std::string targetPath;  // host path of the name it takes
-  std::string directory;   // host path of the directory of both
+  std::string directory;   // host path of its directory
+  std::string hiddenPath;  // host path of the hidden name; empty when unnamed
 
-  bool empty() const { return hiddenPath.empty(); }
+  bool empty() const { return targetPath.empty(); }
   bool operator==(const Replacement&) const = default;
 };
 
@@ -105,17 +107,20 @@ class DosFiles {
   /// INT 21h 3Ch: creates (or truncates) the file with normal attributes.
   /// A symbolic link under the name is never followed: fileExists.
   DosResult<int> create(const ResolvedName& name);
-  /// Creates the file that is to replace the name (dos_files_replacements.cc):
-  /// a new hidden file in the name's directory, opened read-write, that
-  /// takes the permission bits of an existing file under the name. Fails as
-  /// a creation under the name would: a symbolic link or a name taken by an
-  /// entry that cannot be looked at is never replaced, and an existing file
-  /// must be one that could be opened for writing.
+  /// Creates the file that is to replace the name (dos_files_replacements.cc),
+  /// opened read-write: for a new name an unnamed file in its directory
+  /// where the file system has them, otherwise a hidden file beside it that
+  /// takes the permission bits of the existing file. Fails as a creation
+  /// under the name would: a symbolic link or a name taken by an entry that
+  /// cannot be looked at is never replaced, and an existing file must be
+  /// one that could be opened for writing. Closing its handle keeps an
+  /// unnamed file for replace or discard.
   DosResult<int> createReplacement(const ResolvedName& name, Replacement& made);
-  /// Moves the replacement, written and closed, over its name in one step;
-  /// on failure the hidden file is removed. Either way it is then empty.
+  /// Gives the replacement, written and its handle closed, the name in one
+  /// step, over whatever stands there; on failure the file is removed.
+  /// Either way it is then empty, unless the removal failed too.
   DosError replace(Replacement& replacement);
-  /// Removes the hidden file; it is then empty, unless the removal failed.
+  /// Removes the replacement; it is then empty, unless the removal failed.
   DosError discard(Replacement& replacement);
   /// INT 21h 3Eh.
   DosError close(int handle);
@@ -167,6 +172,8 @@ class DosFiles {
     int fd = -1;
     std::uint64_t position = 0;
     std::uint64_t sizeAtOpen = 0;
+    /// An unnamed replacement: its descriptor outlives the handle.
+    bool unnamed = false;
   };
   /// A host entry that a name component matched, with its stat when one
   /// could be made.
@@ -213,14 +220,16 @@ class DosFiles {
   // next lookup and by every change made through these files: a creation
   // in that directory takes it for the directory as it was just before.
   mutable std::optional<DirectoryStat> lookedUp_;
-  /// A replacement not yet moved over its name: the name it takes, and the
-  /// directory's stat before the creation, when its listing is kept, so
-  /// that the move tells the listing of the new name.
+  /// A replacement that has not taken its name: its hidden name or, when
+  /// unnamed, its descriptor, and the directory's stat before the creation,
+  /// when its listing is kept, so that the move tells the listing of the
+  /// new name.
   struct Pending {
-    std::string targetPath;
+    std::string hiddenPath;
+    int fd = -1;
     std::optional<struct stat> directoryBefore;
   };
-  /// By hidden path. DIR shows a pending replacement under its name.
+  /// By the name it takes. DIR shows a pending replacement under that name.
   std::map<std::string, Pending> replacements_;
   unsigned replacementsMade_ = 0;
   DosError lastError_ = DosError::none;

@@ -33,8 +33,12 @@ std::optional<EntryInfo> DosFiles::entryIn(const ResolvedName& directory,
 
 std::optional<EntryInfo> DosFiles::entryAt(const ResolvedName& name) const {
   // A copy that is to replace the name is what the name stands for now.
-  for (const auto& [hidden, pending] : replacements_)
-    if (pending.targetPath == name.hostPath) return entryOf(host_, hidden);
+  if (const auto pending = replacements_.find(name.hostPath); pending != replacements_.end()) {
+    if (!pending->second.hiddenPath.empty()) return entryOf(host_, pending->second.hiddenPath);
+    struct stat info {};
+    if (host_.fstat(pending->second.fd, &info) != 0) return std::nullopt;
+    return EntryInfo{true, false, static_cast<std::uint64_t>(info.st_size), info.st_mtime};
+  }
   return entryOf(host_, name.hostPath);
 }
 

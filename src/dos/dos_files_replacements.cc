@@ -1,6 +1,7 @@
-// Replacements: a copy made under a hidden name beside the name it is to
-// take, and moved over that name in one step once it is finished, so that
-// the name holds at every moment what it held before or the finished file.
+// Replacements: a copy made without a name, or under a hidden one, in the
+// directory of the name it is to take, and given that name in one step once
+// it is finished, so that the name holds at every moment what it held
+// before or the finished file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,13 @@ std::string hiddenName(unsigned count, const std::string& targetPath) {
          lastHostComponent(targetPath);
 }
 
+// The errors with which a file system or kernel says that it makes no
+// unnamed files; a hidden name serves instead.
+bool unnamedFilesUnavailable(int hostErrno) {
+  return hostErrno == EOPNOTSUPP || hostErrno == EISDIR || hostErrno == EINVAL ||
+         hostErrno == ENOSYS;
+}
+
 }  // namespace
 
 DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement& made) {
@@ -34,20 +42,27 @@ DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement
   if (name.nameTaken && !name.fileExists) return {-1, fail(DosError::fileExists)};
   const std::optional<struct stat> before = directoryBeforeCreation(name);
   lookedUp_.reset();
+  Pending pending{{}, -1, before};
+  int fd = -1;
   if (name.fileExists) {
     // The file replaced must be one that could have been written in its
     // place: not a symbolic link, and open to writing.
-    const int fd = host_.open(name.hostPath.c_str(), O_RDWR | O_NOFOLLOW | kHostOpenFlags, 0);
+    fd = host_.open(name.hostPath.c_str(), O_RDWR | O_NOFOLLOW | kHostOpenFlags, 0);
     if (fd < 0) return {-1, failCreation(errno, name.hostDirectory)};
     host_.close(fd);
+    fd = -1;
+  } else {
+    fd = host_.open(name.hostDirectory.c_str(), O_RDWR | O_TMPFILE | kHostOpenFlags, 0666);
+    if (fd < 0 && !unnamedFilesUnavailable(errno))
+      return {-1, failCreation(errno, name.hostDirectory)};
+    pending.fd = fd;
   }
   const mode_t mode = name.fileExists ? name.mode : 0666;
-  std::string hidden;
-  int fd = -1;
   for (int tries = 0; fd < 0; ++tries) {
-    hidden = childPath(name.hostDirectory, hiddenName(++replacementsMade_, name.hostPath));
-    fd = host_.open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kHostOpenFlags,
-                    mode);
+    pending.hiddenPath =
+        childPath(name.hostDirectory, hiddenName(++replacementsMade_, name.hostPath));
+    fd = host_.open(pending.hiddenPath.c_str(),
+                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kHostOpenFlags, mode);
     if (fd < 0 && (errno != EEXIST || tries + 1 == kHiddenNameTries))
       return {-1, failCreation(errno, name.hostDirectory)};
   }
@@ -56,36 +71,60 @@ DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement
   if (name.fileExists && host_.fchmod(fd, mode) != 0) {
     const int hostErrno = errno;
     host_.close(fd);
-    host_.unlink(hidden.c_str());
+    host_.unlink(pending.hiddenPath.c_str());
     return {-1, failCreation(hostErrno, name.hostDirectory)};
   }
-  made = Replacement{hidden, name.hostPath, name.hostDirectory};
-  replacements_[hidden] = Pending{name.hostPath, before};
-  // Made new and exclusive: a regular file of no bytes, nothing to ask.
-  return {addHandle(fd, 0), DosError::none};
+  made = Replacement{name.hostPath, name.hostDirectory, pending.hiddenPath};
+  replacements_[name.hostPath] = pending;
+  // Made new: a regular file of no bytes, nothing to ask.
+  const int handle = addHandle(fd, 0);
+  files_[handle].unnamed = pending.fd >= 0;
+  return {handle, DosError::none};
 }
 
 DosError DosFiles::replace(Replacement& replacement) {
-  if (replacement.empty()) return fail(DosError::other);
-  std::optional<struct stat> before;
-  if (const auto pending = replacements_.find(replacement.hiddenPath);
-      pending != replacements_.end()) {
-    before = pending->second.directoryBefore;
-    replacements_.erase(pending);
-  }
+  const auto found = replacements_.find(replacement.targetPath);
+  if (found == replacements_.end()) return fail(DosError::other);
+  Pending pending = found->second;
+  replacements_.erase(found);
   lookedUp_.reset();
-  if (host_.rename(replacement.hiddenPath.c_str(), replacement.targetPath.c_str()) != 0) {
-    const DosError condition = failCreation(errno, replacement.directory);
+  const char* target = replacement.targetPath.c_str();
+  int moved = 0;
+  if (pending.fd >= 0) {
+    // The unnamed file gets the name, which must still be free.
+    const std::string self = "/proc/self/fd/" + std::to_string(pending.fd);
+    moved = host_.linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target, AT_SYMLINK_FOLLOW);
+    if (moved != 0 && errno == EEXIST) {
+      // Something took the name since the lookup (another run onto the
+      // same output): the finished file goes over it by a hidden name.
+      pending.hiddenPath = childPath(replacement.directory,
+                                     hiddenName(++replacementsMade_, replacement.targetPath));
+      moved = host_.linkat(AT_FDCWD, self.c_str(), AT_FDCWD, pending.hiddenPath.c_str(),
+                           AT_SYMLINK_FOLLOW);
+      if (moved == 0) moved = host_.rename(pending.hiddenPath.c_str(), target);
+      else pending.hiddenPath.clear();
+    }
+  } else {
+    moved = host_.rename(pending.hiddenPath.c_str(), target);
+  }
+  const int hostErrno = errno;
+  // Once named, the descriptor holds nothing that could still fail.
+  if (pending.fd >= 0) host_.close(pending.fd);
+  if (moved != 0) {
+    const DosError condition = failCreation(hostErrno, replacement.directory);
     listings_.forget(replacement.directory);
-    if (host_.unlink(replacement.hiddenPath.c_str()) == 0) replacement = Replacement{};
+    if (pending.hiddenPath.empty() || host_.unlink(pending.hiddenPath.c_str()) == 0)
+      replacement = Replacement{};
+    else
+      replacement.hiddenPath = pending.hiddenPath;
     return condition;
   }
   // The kept listing takes the new name when nothing else changed the
   // directory since the lookup before the creation.
   struct stat after {};
-  if (before && host_.stat(replacement.directory.c_str(), &after) == 0)
+  if (pending.directoryBefore && host_.stat(replacement.directory.c_str(), &after) == 0)
     listings_.noteCreated(replacement.directory, lastHostComponent(replacement.targetPath),
-                          *before, after);
+                          *pending.directoryBefore, after);
   else
     listings_.forget(replacement.directory);
   replacement = Replacement{};
@@ -94,8 +133,17 @@ DosError DosFiles::replace(Replacement& replacement) {
 
 DosError DosFiles::discard(Replacement& replacement) {
   if (replacement.empty()) return DosError::none;
-  replacements_.erase(replacement.hiddenPath);
+  if (const auto found = replacements_.find(replacement.targetPath);
+      found != replacements_.end()) {
+    // An unnamed file goes with its descriptor.
+    if (found->second.fd >= 0) host_.close(found->second.fd);
+    replacements_.erase(found);
+  }
   lookedUp_.reset();
+  if (replacement.hiddenPath.empty()) {
+    replacement = Replacement{};
+    return DosError::none;
+  }
   listings_.forget(replacement.directory);
   if (host_.unlink(replacement.hiddenPath.c_str()) != 0)
     return fail(dosErrorFor(errno, HostOperation::open));

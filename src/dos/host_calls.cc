@@ -75,6 +75,8 @@ HostCalls::HostCalls()
       ftruncate([](int fd, off_t length) { return ::ftruncate(fd, length); }),
       unlink([](const char* path) { return ::unlink(path); }),
       rename([](const char* from, const char* to) { return ::rename(from, to); }),
+      linkat([](int fromDirectory, const char* from, int toDirectory, const char* to,
+                int flags) { return ::linkat(fromDirectory, from, toDirectory, to, flags); }),
       stat([](const char* path, struct stat* info) { return ::stat(path, info); }),
       lstat([](const char* path, struct stat* info) { return ::lstat(path, info); }),
       fstat([](int fd, struct stat* info) { return ::fstat(fd, info); }),

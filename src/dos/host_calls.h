@@ -30,6 +30,10 @@ struct HostCalls {
   std::function<int(const char* path)> unlink;
   /// rename(2): moves a name over another in one step.
   std::function<int(const char* from, const char* to)> rename;
+  /// linkat(2): a new name for a file, which must not exist.
+  std::function<int(int fromDirectory, const char* from, int toDirectory, const char* to,
+                    int flags)>
+      linkat;
   /// stat(2): follows symbolic links.
   std::function<int(const char* path, struct stat* info)> stat;
   /// lstat(2): a symbolic link itself.

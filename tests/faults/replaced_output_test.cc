@@ -86,6 +86,7 @@ const CallKind kCalls[] = {
      [](auto& h, int at, int e, int& s) { h.copyFileRange = struckAt(h.copyFileRange, at, e, s); }},
     {"fchmod", [](auto& h, int at, int e, int& s) { h.fchmod = struckAt(h.fchmod, at, e, s); }},
     {"rename", [](auto& h, int at, int e, int& s) { h.rename = struckAt(h.rename, at, e, s); }},
+    {"linkat", [](auto& h, int at, int e, int& s) { h.linkat = struckAt(h.linkat, at, e, s); }},
     {"unlink", [](auto& h, int at, int e, int& s) { h.unlink = struckAt(h.unlink, at, e, s); }},
     // A failing close still closes, as close(2) does on Linux.
     {"close",
@@ -128,9 +129,12 @@ TEST(ReplacedOutput, AFailingHostCallAtAnyPointLeavesTheOldOutputOrTheFinishedOn
             EXPECT_EQ(fs::status(folder.dir / "OUT.VOC").permissions(), fs::perms(0640));
           }
         }
-        // Sentinel: the kinds the conversion uses were struck at least once.
+        // Sentinel: the kinds the conversion uses were struck at least once;
+        // an old output is replaced from a hidden name, a new one is given
+        // to an unnamed file.
         const std::string_view name = kind.name;
-        if (name != "unlink" && (oldOutput || name != "fchmod")) {
+        const bool replacingOnly = name == "fchmod" || name == "rename";
+        if (name != "unlink" && (oldOutput ? name != "linkat" : !replacingOnly)) {
           EXPECT_GT(at, 1) << kind.name << " was never called";
         }
       }
