@@ -91,7 +91,7 @@ class Console {
   /// discarded. A copy known to have failed raises its cause (or ends the
   /// program for a stop signal). Gives the outcome: whether it is known,
   /// whether the target is the source's own file, and the copy made, kept
-  /// open under its hidden name (CopyTarget::keptOpen). A stop signal that
+  /// open as a replacement of the target (CopyTarget::keptOpen). A stop signal that
   /// came during a copy that was made is left to the caller's next safe
   /// point, once it has taken note of the target.
   dos::CommandOutcome copyFile(const std::string& sourcePath, const std::string& targetPath);

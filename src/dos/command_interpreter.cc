@@ -203,8 +203,9 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
     messages.filesCopied(0);
     return known(cause);
   }
-  // The copy is made under a hidden name and takes the target's name only
-  // when it is whole, so that the name never holds a half-made file.
+  // The copy is made as a replacement, without a name or under a hidden
+  // one, and takes the target's name only when it is whole, so that the
+  // name never holds a half-made file.
   Replacement replacement;
   const DosResult<int> output = files_.createReplacement(target, replacement);
   if (!output.ok()) {

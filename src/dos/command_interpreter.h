@@ -27,13 +27,13 @@ struct CommandOutcome {
   /// nothing was copied.
   bool ontoItself = false;
   /// For a COPY that kept its target: the copy's handle (read-write) and
-  /// the hidden file it is until it replaces what stands under the name.
+  /// the replacement it is until it takes the name.
   int targetHandle = -1;
   Replacement replacement;
 };
 
-/// What COPY does with a copy it made: moves it over the target name at
-/// once, or keeps it open under its hidden name for the caller, who
+/// What COPY does with a copy it made: gives it the target name at once,
+/// or keeps it open as a replacement for the caller, who
 /// finishes it and moves it over the name (DosFiles::replace) or removes
 /// it (DosFiles::discard).
 enum class CopyTarget { replaced, keptOpen };

@@ -94,6 +94,13 @@ DosError DosFiles::replace(Replacement& replacement) {
     // The unnamed file gets the name, which must still be free.
     const std::string self = "/proc/self/fd/" + std::to_string(pending.fd);
     moved = host_.linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target, AT_SYMLINK_FOLLOW);
+    if (moved != 0 && errno == ENOENT) {
+      // Without /proc the descriptor itself is linked, where that is allowed.
+      if (host_.linkat(pending.fd, "", AT_FDCWD, target, AT_EMPTY_PATH) == 0)
+        moved = 0;
+      else
+        errno = ENOENT;
+    }
     if (moved != 0 && errno == EEXIST) {
       // Something took the name since the lookup (another run onto the
       // same output): the finished file goes over it by a hidden name.

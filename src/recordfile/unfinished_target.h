@@ -1,11 +1,11 @@
 // The target of the conversion in progress, from the moment its copy is made
 // until its header is written and it has taken the output's name. The copy
-// is made under a hidden name beside the output (a replacement) and moved
-// over the name only when it is finished, so that the name holds what it
-// held before or the finished conversion. A conversion abandoned in between
-// (a failure, a refused letter, the end of input, Ctrl+C, a stop signal)
-// removes the hidden copy, or, for an input converted in place, puts back
-// the bytes that the header writer covered.
+// is a replacement in the output's folder (a file without a name, or under a
+// hidden one) that takes the name only when it is finished, so that the name
+// holds what it held before or the finished conversion. A conversion
+// abandoned in between (a failure, a refused letter, the end of input,
+// Ctrl+C, a stop signal) removes the copy, or, for an input converted in
+// place, puts back the bytes that the header writer covered.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,7 @@ struct UnfinishedTarget {
   std::string path;
   /// The target is the input itself: it is never removed.
   bool inPlace = false;
-  /// The copy under its hidden name, until it has taken the target's name.
+  /// The copy, until it has taken the target's name.
   dos::Replacement replacement;
   /// The copy was made under the target's name itself, by a host program
   /// named as interpreter: the name is removed when it is abandoned.
