@@ -28,12 +28,24 @@ namespace fs = std::filesystem;
 const Bytes kInput = wavFile(11025, 3000);
 const Bytes kOldOutput = vocFile(0xA6, 500);
 
+// A run onto OUT.VOC: its input, command line and replies.
+struct Scenario {
+  std::string inputName;
+  Bytes input;
+  std::string tail;
+  std::string replies;
+};
+
+const Scenario kWavToVoc{"IN.WAV", kInput, "IN.WAV OUT.VOC V", ""};
+// The size question follows the listing of the copy under the output name.
+const Scenario kHeaderless{"IN.RAW", rawFile(3000), "IN.RAW OUT.VOC V", "8000\n3000\n"};
+
 // The folder of each run: the input, and an old output under the name
 // unless it is new.
 struct Folder {
   TempDir dir;
-  explicit Folder(bool oldOutput = true) {
-    dir.write("IN.WAV", kInput);
+  explicit Folder(bool oldOutput = true, const Scenario& scenario = kWavToVoc) {
+    dir.write(scenario.inputName, scenario.input);
     if (!oldOutput) return;
     dir.write("OUT.VOC", kOldOutput);
     fs::permissions(dir / "OUT.VOC", fs::perms(0640));
@@ -41,13 +53,16 @@ struct Folder {
 };
 
 // The finished conversion of the input, as a run without faults makes it.
+FolderState convertedBy(const Scenario& scenario) {
+  Folder folder(false, scenario);
+  const InProcessRun run =
+      runInProcess(folder.dir, scenario.tail, scenario.replies, [](auto&) {});
+  EXPECT_EQ(run.status, 0) << run.screen;
+  return folderState(folder.dir.path());
+}
+
 const FolderState& converted() {
-  static const FolderState state = [] {
-    Folder folder;
-    const InProcessRun run = runInProcess(folder.dir, "IN.WAV OUT.VOC V", "", [](auto&) {});
-    EXPECT_EQ(run.status, 0) << run.screen;
-    return folderState(folder.dir.path());
-  }();
+  static const FolderState state = convertedBy(kWavToVoc);
   return state;
 }
 
@@ -101,43 +116,64 @@ const CallKind kCalls[] = {
      }},
 };
 
-// Every call of every kind, struck in turn: the output is the old one (or
-// none, for a new name) or the finished conversion, never anything else.
+// Each call of a kind, struck in turn, over an old output and onto a new
+// name: the output is the old one (or none) or the finished conversion,
+// never anything else. Gives how many calls of the kind were struck.
+int strikeEachCall(const Scenario& scenario, const FolderState& finished, const CallKind& kind,
+                   int hostErrno, bool oldOutput) {
+  const FolderState before = folderState(Folder(oldOutput, scenario).dir.path());
+  int at = 1;
+  for (;; ++at) {
+    SCOPED_TRACE(scenario.tail + ": " + kind.name + " call " + std::to_string(at) +
+                 ", errno " + std::to_string(hostErrno) +
+                 (oldOutput ? ", over an old output" : ""));
+    Folder folder(oldOutput, scenario);
+    int struck = 0;
+    const InProcessRun run =
+        runInProcess(folder.dir, scenario.tail, scenario.replies,
+                     [&](dos::HostCalls& host) { kind.strike(host, at, hostErrno, struck); });
+    if (struck == 0) break;  // the run makes fewer calls of this kind
+    const FolderState after = folderState(folder.dir.path());
+    if (run.status == 0) {
+      EXPECT_EQ(after, finished) << run.screen;
+    } else {
+      EXPECT_EQ(after, before) << run.screen;
+      EXPECT_NE(run.errors.find("error "), std::string::npos) << run.errors;
+    }
+    if (oldOutput) {
+      EXPECT_EQ(fs::status(folder.dir / "OUT.VOC").permissions(), fs::perms(0640));
+    }
+  }
+  return at - 1;
+}
+
 TEST(ReplacedOutput, AFailingHostCallAtAnyPointLeavesTheOldOutputOrTheFinishedOne) {
   for (const bool oldOutput : {true, false}) {
-    const FolderState before = folderState(Folder(oldOutput).dir.path());
     for (const CallKind& kind : kCalls) {
       for (const int hostErrno : {EIO, ENOSPC}) {
-        int at = 1;
-        for (;; ++at) {
-          SCOPED_TRACE(std::string(kind.name) + " call " + std::to_string(at) + ", errno " +
-                       std::to_string(hostErrno) + (oldOutput ? ", over an old output" : ""));
-          Folder folder(oldOutput);
-          int struck = 0;
-          const InProcessRun run =
-              runInProcess(folder.dir, "IN.WAV OUT.VOC V", "",
-                           [&](dos::HostCalls& host) { kind.strike(host, at, hostErrno, struck); });
-          if (struck == 0) break;  // the run makes fewer calls of this kind
-          const FolderState after = folderState(folder.dir.path());
-          if (run.status == 0) {
-            EXPECT_EQ(after, converted()) << run.screen;
-          } else {
-            EXPECT_EQ(after, before) << run.screen;
-            EXPECT_NE(run.errors.find("error "), std::string::npos) << run.errors;
-          }
-          if (oldOutput) {
-            EXPECT_EQ(fs::status(folder.dir / "OUT.VOC").permissions(), fs::perms(0640));
-          }
-        }
-        // Sentinel: the kinds the conversion uses were struck at least once;
-        // an old output is replaced from a hidden name, a new one is given
-        // to an unnamed file.
+        const int struck = strikeEachCall(kWavToVoc, converted(), kind, hostErrno, oldOutput);
+        // Sentinel: the kinds the conversion uses were struck at least
+        // once; an old output is replaced from a hidden name, a new one is
+        // given to an unnamed file.
         const std::string_view name = kind.name;
         const bool replacingOnly = name == "fchmod" || name == "rename";
         if (name != "unlink" && (oldOutput ? name != "linkat" : !replacingOnly)) {
-          EXPECT_GT(at, 1) << kind.name << " was never called";
+          EXPECT_GT(struck, 0) << kind.name << " was never called";
         }
       }
+    }
+  }
+}
+
+// The headerless questions list the copy under the output's name: a stat
+// or fstat of the copy for that listing fails too.
+TEST(ReplacedOutput, AFailingLookAtTheListedCopyLeavesTheOldOutputOrTheFinishedOne) {
+  const FolderState finished = convertedBy(kHeaderless);
+  for (const bool oldOutput : {true, false}) {
+    for (const CallKind& kind : kCalls) {
+      const std::string_view name = kind.name;
+      if (name != "stat" && name != "fstat") continue;
+      EXPECT_GT(strikeEachCall(kHeaderless, finished, kind, EIO, oldOutput), 0) << kind.name;
     }
   }
 }
