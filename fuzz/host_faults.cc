@@ -136,6 +136,16 @@ void layFaults(dos::HostCalls& host, const std::vector<HostFault>& faults) {
     const int fault = fails(HostCall::fstat);
     return fault ? failed(fault) : real(fd, mode);
   };
+  // The look at an existing output before it is replaced: a lstat, and the
+  // question whether it may be written, strike as a stat does.
+  host.lstat = [fails, real = host.lstat](const char* path, struct stat* info) {
+    const int fault = fails(HostCall::stat);
+    return fault ? failed(fault) : real(path, info);
+  };
+  host.writable = [fails, real = host.writable](const char* path) {
+    const int fault = fails(HostCall::stat);
+    return fault ? failed(fault) : real(path);
+  };
   host.stat = [fails, real = host.stat](const char* path, struct stat* info) {
     const int fault = fails(HostCall::stat);
     return fault ? failed(fault) : real(path, info);

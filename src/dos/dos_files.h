@@ -137,7 +137,8 @@ class DosFiles {
   /// True when both names are existing files and the same host file (one
   /// reached through a link, or the same name twice).
   bool sameFile(const ResolvedName& a, const ResolvedName& b) const;
-  /// True when the name itself is a symbolic link on the host.
+  /// True when the name itself is a symbolic link on the host, or cannot
+  /// be looked at.
   bool isSymbolicLink(const ResolvedName& name) const;
   /// INT 21h 59h: the reason for the last failure.
   DosError extendedError() const { return lastError_; }

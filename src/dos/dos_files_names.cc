@@ -163,7 +163,8 @@ bool DosFiles::sameFile(const ResolvedName& a, const ResolvedName& b) const {
 
 bool DosFiles::isSymbolicLink(const ResolvedName& name) const {
   struct stat info {};
-  return host_.lstat(name.hostPath.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  // A name that cannot be looked at counts as one: it is then refused.
+  return host_.lstat(name.hostPath.c_str(), &info) != 0 || S_ISLNK(info.st_mode);
 }
 
 }  // namespace pelatone::dos

@@ -46,11 +46,14 @@ DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement
   int fd = -1;
   if (name.fileExists) {
     // The file replaced must be one that could have been written in its
-    // place: not a symbolic link, and open to writing.
-    fd = host_.open(name.hostPath.c_str(), O_RDWR | O_NOFOLLOW | kHostOpenFlags, 0);
-    if (fd < 0) return {-1, failCreation(errno, name.hostDirectory)};
-    host_.close(fd);
-    fd = -1;
+    // place: not a symbolic link (which a creation never follows), and open
+    // to writing.
+    struct stat link {};
+    if (host_.lstat(name.hostPath.c_str(), &link) != 0)
+      return {-1, failCreation(errno, name.hostDirectory)};
+    if (S_ISLNK(link.st_mode)) return {-1, fail(DosError::fileExists)};
+    if (host_.writable(name.hostPath.c_str()) != 0)
+      return {-1, failCreation(errno, name.hostDirectory)};
   } else {
     fd = host_.open(name.hostDirectory.c_str(), O_RDWR | O_TMPFILE | kHostOpenFlags, 0666);
     if (fd < 0 && !unnamedFilesUnavailable(errno))

@@ -81,6 +81,7 @@ HostCalls::HostCalls()
       lstat([](const char* path, struct stat* info) { return ::lstat(path, info); }),
       fstat([](int fd, struct stat* info) { return ::fstat(fd, info); }),
       fchmod([](int fd, mode_t mode) { return ::fchmod(fd, mode); }),
+      writable([](const char* path) { return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS); }),
       readDirectory(readDirectoryNames),
       currentDirectory(workingDirectory) {}
 

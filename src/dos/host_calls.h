@@ -40,6 +40,8 @@ struct HostCalls {
   std::function<int(const char* path, struct stat* info)> lstat;
   std::function<int(int fd, struct stat* info)> fstat;
   std::function<int(int fd, mode_t mode)> fchmod;
+  /// faccessat(2) with the effective ids: whether the file may be written.
+  std::function<int(const char* path)> writable;
   /// The names in a directory, "." and ".." left out, in the host's order.
   std::function<int(const char* path, std::vector<std::string>& names)> readDirectory;
   /// The process's working directory, or an empty text when it is unknown.

@@ -100,6 +100,9 @@ const CallKind kCalls[] = {
     {"copy_file_range",
      [](auto& h, int at, int e, int& s) { h.copyFileRange = struckAt(h.copyFileRange, at, e, s); }},
     {"fchmod", [](auto& h, int at, int e, int& s) { h.fchmod = struckAt(h.fchmod, at, e, s); }},
+    {"lstat", [](auto& h, int at, int e, int& s) { h.lstat = struckAt(h.lstat, at, e, s); }},
+    {"faccessat",
+     [](auto& h, int at, int e, int& s) { h.writable = struckAt(h.writable, at, e, s); }},
     {"rename", [](auto& h, int at, int e, int& s) { h.rename = struckAt(h.rename, at, e, s); }},
     {"linkat", [](auto& h, int at, int e, int& s) { h.linkat = struckAt(h.linkat, at, e, s); }},
     {"unlink", [](auto& h, int at, int e, int& s) { h.unlink = struckAt(h.unlink, at, e, s); }},
@@ -156,7 +159,8 @@ TEST(ReplacedOutput, AFailingHostCallAtAnyPointLeavesTheOldOutputOrTheFinishedOn
         // once; an old output is replaced from a hidden name, a new one is
         // given to an unnamed file.
         const std::string_view name = kind.name;
-        const bool replacingOnly = name == "fchmod" || name == "rename";
+        const bool replacingOnly =
+            name == "fchmod" || name == "rename" || name == "lstat" || name == "faccessat";
         if (name != "unlink" && (oldOutput ? name != "linkat" : !replacingOnly)) {
           EXPECT_GT(struck, 0) << kind.name << " was never called";
         }
