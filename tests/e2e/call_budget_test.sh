@@ -10,6 +10,8 @@ set -euo pipefail
 build=$1
 source=$2
 readonly budget=16
+# A sanitizer build's leak check cannot run under strace (ptrace).
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 calls=$(bash "$source/bench/file_calls" pelatone "$build/pelatone")
 echo "a file costs $calls file and descriptor calls (budget $budget)"
