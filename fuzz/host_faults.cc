@@ -120,6 +120,32 @@ void layFaults(dos::HostCalls& host, const std::vector<HostFault>& faults) {
     const int fault = fails(HostCall::unlink);
     return fault ? failed(fault) : real(path);
   };
+  // A rename or a linkat changes names as an unlink does, and a fchmod asks
+  // of an open file as a fstat does: each strikes with its kin's faults and
+  // count.
+  host.rename = [fails, real = host.rename](const char* from, const char* to) {
+    const int fault = fails(HostCall::unlink);
+    return fault ? failed(fault) : real(from, to);
+  };
+  host.linkat = [fails, real = host.linkat](int fromDirectory, const char* from,
+                                            int toDirectory, const char* to, int flags) {
+    const int fault = fails(HostCall::unlink);
+    return fault ? failed(fault) : real(fromDirectory, from, toDirectory, to, flags);
+  };
+  host.fchmod = [fails, real = host.fchmod](int fd, mode_t mode) {
+    const int fault = fails(HostCall::fstat);
+    return fault ? failed(fault) : real(fd, mode);
+  };
+  // The look at an existing output before it is replaced: a lstat, and the
+  // question whether it may be written, strike as a stat does.
+  host.lstat = [fails, real = host.lstat](const char* path, struct stat* info) {
+    const int fault = fails(HostCall::stat);
+    return fault ? failed(fault) : real(path, info);
+  };
+  host.writable = [fails, real = host.writable](const char* path) {
+    const int fault = fails(HostCall::stat);
+    return fault ? failed(fault) : real(path);
+  };
   host.stat = [fails, real = host.stat](const char* path, struct stat* info) {
     const int fault = fails(HostCall::stat);
     return fault ? failed(fault) : real(path, info);

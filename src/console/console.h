@@ -81,6 +81,9 @@ class Console {
   void noteInterrupted();
   /// "end of input while a reply was awaited".
   void noteEndOfInput();
+  /// "'FILE' left behind WHAT": a file that a failed clean-up left, and in
+  /// what state; written whatever the screen is.
+  void noteLeftBehind(std::string_view file, std::string_view what);
   /// The text and a line end on standard output in the host's own form
   /// (LF), outside the screen.
   void writeHostLine(std::string_view text);
@@ -93,11 +96,12 @@ class Console {
   dos::CommandOutcome runCommand(std::string_view command);
   /// Copies sourcePath to targetPath by the command "copy", its messages
   /// discarded. A copy known to have failed raises its cause (or ends the
-  /// program for a stop signal). Gives whether the target is the source's
-  /// own file, or nothing when the interpreter does not say. A stop signal
-  /// that came during a copy that was made is left to the caller's next
-  /// safe point, once it has taken note of the target.
-  std::optional<bool> copyFile(const std::string& sourcePath, const std::string& targetPath);
+  /// program for a stop signal). Gives the outcome: whether it is known,
+  /// whether the target is the source's own file, and the copy made, kept
+  /// open as a replacement of the target (CopyTarget::keptOpen). A stop signal that
+  /// came during a copy that was made is left to the caller's next safe
+  /// point, once it has taken note of the target.
+  dos::CommandOutcome copyFile(const std::string& sourcePath, const std::string& targetPath);
   /// Lists the entry for a name by the command "dir", on the screen.
   void listDirectory(const std::string& name);
   /// A safe point: a stop signal from the host that has come ends the
@@ -124,7 +128,8 @@ class Console {
   std::string readReply();
   /// Runs the command, the screen flushed and the speaker quiet first; no
   /// safe point.
-  dos::CommandOutcome interpret(std::string_view command);
+  dos::CommandOutcome interpret(std::string_view command,
+                                dos::CopyTarget copied = dos::CopyTarget::replaced);
 
   Devices d_;
   int attribute_ = 0x07;

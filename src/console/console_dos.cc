@@ -27,10 +27,10 @@ std::optional<std::string> copyFailedOn(const dos::CommandOutcome& copy,
 }
 }  // namespace
 
-dos::CommandOutcome Console::interpret(std::string_view command) {
+dos::CommandOutcome Console::interpret(std::string_view command, dos::CopyTarget copied) {
   d_.video.flush();  // what was written stands before the command's own output
   d_.speaker.stop();
-  return d_.interpreter.run(command);
+  return d_.interpreter.run(command, copied);
 }
 
 dos::CommandOutcome Console::runCommand(std::string_view command) {
@@ -41,9 +41,10 @@ dos::CommandOutcome Console::runCommand(std::string_view command) {
   return outcome;
 }
 
-std::optional<bool> Console::copyFile(const std::string& sourcePath,
+dos::CommandOutcome Console::copyFile(const std::string& sourcePath,
                                      const std::string& targetPath) {
-  const dos::CommandOutcome copy = interpret("copy " + sourcePath + " " + targetPath + " >nul");
+  const dos::CommandOutcome copy = interpret("copy " + sourcePath + " " + targetPath + " >nul",
+                                             dos::CopyTarget::keptOpen);
   const bool failed = copy.start != dos::CommandOutcome::Start::started ||
                       (copy.outcomeKnown && copy.failure.error != dos::DosError::none);
   if (failed) {
@@ -52,8 +53,7 @@ std::optional<bool> Console::copyFile(const std::string& sourcePath,
     raiseDosFailure(copy.failure.error, copy.failure.step,
                     copyFailedOn(copy, sourcePath, targetPath));
   }
-  if (!copy.outcomeKnown) return std::nullopt;
-  return copy.ontoItself;
+  return copy;
 }
 
 void Console::listDirectory(const std::string& name) { runCommand("dir " + name); }

@@ -42,6 +42,14 @@ void Console::noteInterrupted() { noteEnding("interrupted"); }
 
 void Console::noteEndOfInput() { noteEnding("end of input while a reply was awaited"); }
 
+void Console::noteLeftBehind(std::string_view file, std::string_view what) {
+  std::string message = "'";
+  message += file;
+  message += "' left behind ";
+  message += what;
+  writeErrorLine(message);
+}
+
 void Console::writeHostLine(std::string_view text) { d_.video.putHostLine(text); }
 
 }  // namespace pelatone::console

@@ -2,8 +2,19 @@
 
 #include "convert/sound_formats.h"
 #include "convert/source_header.h"
+#include "errors/advice_table.h"
+#include "errors/dos_failure_codes.h"
 
 namespace pelatone {
+
+void abandonConversion(console::Console& console, RecordFile& workingFile,
+                       UnfinishedTarget& unfinished) {
+  workingFile.closeQuietly();
+  if (const std::optional<LeftBehind> left = abandonTarget(workingFile, unfinished)) {
+    console.noteLeftBehind(left->file, left->state + ": " +
+                                           std::string(meaningOf(failureCodeFor(left->failure))));
+  }
+}
 
 ConversionOutcome convertFile(ConversionContext& context,
                               const std::string& sourcePath,
@@ -14,22 +25,15 @@ ConversionOutcome convertFile(ConversionContext& context,
   HeaderFields& header = context.header;
   UnfinishedTarget& unfinished = context.unfinished;
 
-  // The copy that a refused letter left is overwritten by this copy when it
-  // is this target; otherwise the search found another name first this time.
-  if (!unfinished.path.empty()) {
-    if (sameFile(workingFile, unfinished.path, targetPath)) {
-      unfinished = UnfinishedTarget{};
-    } else {
-      abandonTarget(workingFile, unfinished);
-    }
-  }
+  // Nothing is left of an earlier conversion; should it be, it is abandoned.
+  if (!unfinished.path.empty()) abandonConversion(console, workingFile, unfinished);
 
   console.writeText("Copying " + sourcePath + " to " + targetPath);
   console.writeLine("...");
   // A copy known to have failed raises its cause; converting what happens
   // to stand under the target name would pass off a wrong file.
-  const std::optional<bool> ontoItself = console.copyFile(sourcePath, targetPath);
-  unfinished = copiedTarget(workingFile, ontoItself, sourcePath, targetPath);
+  const dos::CommandOutcome copy = console.copyFile(sourcePath, targetPath);
+  unfinished = copiedTarget(workingFile, copy, sourcePath, targetPath);
   // A stop signal that came while the copy was made ends the run now that
   // the copy is known, so that it is removed.
   console.stopIfSignalled();
@@ -56,19 +60,22 @@ ConversionOutcome convertFile(ConversionContext& context,
   if (target == nullptr) {
     console.clearScreen();
     console.beep();
-    workingFile.close();
+    // The next pass makes the copy again.
+    abandonConversion(console, workingFile, unfinished);
     return ConversionOutcome::formatRefused;
   }
   keepCoveredBytes(workingFile, unfinished);
   console.writeText(target->name);
   FormatAccess access{workingFile, console, job, targetPath};
   target->writeHeader(access, header);
-  // A stop signal during the writes abandons the conversion.
+  // The header goes out in one write; a stop signal during the writes
+  // abandons the conversion.
+  workingFile.flush();
   console.stopIfSignalled();
   console.writeLine("...");
   console.writeLine("");
   workingFile.close();
-  unfinished = UnfinishedTarget{};
+  finishTarget(workingFile, unfinished);
   return ConversionOutcome::converted;
 }
 

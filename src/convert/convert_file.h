@@ -22,10 +22,14 @@ struct ConversionContext {
   RecordFile& workingFile;
   ConversionJob& job;
   HeaderFields& header;
-  /// Set from the copy until the conversion is finished; a refused letter
-  /// leaves it set, for the next pass or the end of the run.
+  /// Set from the copy until the conversion is finished.
   UnfinishedTarget& unfinished;
 };
+
+/// Closes the working file and abandons the unfinished target; a clean-up
+/// that fails too is told on standard error, with the file it left.
+void abandonConversion(console::Console& console, RecordFile& workingFile,
+                       UnfinishedTarget& unfinished);
 
 /// Copies sourcePath to targetPath and converts the copy. A failure, the
 /// end of input or a stop signal after the copy leaves context.unfinished

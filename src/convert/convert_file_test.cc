@@ -192,8 +192,12 @@ TEST(ConvertFile, ASourceCutInsideItsHeaderOrNotEightBitMonoIsRefusedBeforeItsRa
     const std::string ending = "Checking format of input file...\r\n\r\n";
     ASSERT_GE(screen.size(), ending.size()) << what;
     EXPECT_EQ(screen.substr(screen.size() - ending.size()), ending) << what;
-    // Nothing was written over the copy, which is left for the trap to remove.
-    EXPECT_EQ(f.dir.read("OUT.DAT"), bytes) << what;
+    // Nothing was written over the copy, which is left open and unnamed for
+    // the trap to remove; the output name is untouched.
+    EXPECT_EQ(f.dir.names(), std::vector<std::string>{"IN.DAT"}) << what;
+    const std::string head(bytes.begin(), bytes.begin() + std::min<std::ptrdiff_t>(
+                                                 std::ssize(bytes), RecordFile::headBytes));
+    EXPECT_EQ(f.workingFile.firstBytes(), head) << what;
     EXPECT_EQ(f.unfinished.path, "OUT.DAT") << what;
     EXPECT_FALSE(f.unfinished.inPlace) << what;
   }
@@ -207,7 +211,8 @@ TEST(ConvertFile, ASizeOfSixteenMebibytesOrMoreIsRefusedForAVocTarget) {
     f.job.targetFormat = "V";
     EXPECT_EQ(testing::raisedCode([&] { f.convert("IN.DAT", "OUT.DAT"); }), kTooLargeForVoc)
         << length;
-    EXPECT_EQ(f.dir.read("OUT.DAT"), wav) << length;
+    EXPECT_EQ(f.dir.names(), std::vector<std::string>{"IN.DAT"}) << length;
+    EXPECT_EQ(f.workingFile.firstBytes(), std::string(wav.begin(), wav.begin() + RecordFile::headBytes)) << length;
     const std::string screen = f.screen();
     const std::string ending = "Converting MicroSoft WAV to Creative Labs VOC";
     ASSERT_GE(screen.size(), ending.size());
@@ -275,7 +280,7 @@ TEST(ConvertFile, SndDescriptionIsAskedBehindTheConvertingLine) {
   EXPECT_NE(screen.find("file? " + description + "\r\n...\r\n\r\n"), std::string::npos) << screen;
 }
 
-TEST(ConvertFile, AnyOtherFormatWordIsRefusedAfterClearAndBellWithTheCopyClosed) {
+TEST(ConvertFile, AnyOtherFormatWordIsRefusedAfterClearAndBellWithTheCopyRemoved) {
   for (const char* format : {"x", "WAV", "", "ss", "w "}) {
     ConversionFixture f;
     const Bytes wav = wavWithFields("20 4E 00 00", "11 2B 00 00", 100);
@@ -283,7 +288,7 @@ TEST(ConvertFile, AnyOtherFormatWordIsRefusedAfterClearAndBellWithTheCopyClosed)
     f.job.targetFormat = format;
     EXPECT_EQ(f.convert("BELL.WAV", "BELL.OUT"), ConversionOutcome::formatRefused) << format;
     EXPECT_FALSE(f.workingFile.isOpen()) << format;
-    EXPECT_EQ(f.dir.read("BELL.OUT"), wav) << format;  // copied, left unconverted
+    EXPECT_EQ(f.dir.names(), std::vector<std::string>{"BELL.WAV"}) << format;
     const std::string screen = f.screen();
     const std::string ending = "Converting MicroSoft WAV to \r\n\a";
     ASSERT_GE(screen.size(), ending.size());

@@ -41,8 +41,8 @@ void requireEightBitMono(bool holds) {
   if (!holds) raise(kNotEightBitMono);
 }
 
-void requireHeaderUpTo(const RecordFile& workingFile, std::uint32_t lastOffset) {
-  requireEightBitMono(workingFile.lengthAtOpen() > lastOffset);
+void requireHeaderUpTo(RecordFile& workingFile, std::uint32_t lastOffset) {
+  requireEightBitMono(workingFile.headLength() > lastOffset);
 }
 
 }  // namespace pelatone

@@ -41,6 +41,6 @@ void requireEightBitMono(bool holds);
 /// Refuses a file that ends before the byte at lastOffset, the last one its
 /// reader reads: the record file gives zeros there, which would pass for
 /// header values.
-void requireHeaderUpTo(const RecordFile& workingFile, std::uint32_t lastOffset);
+void requireHeaderUpTo(RecordFile& workingFile, std::uint32_t lastOffset);
 
 }  // namespace pelatone

@@ -8,7 +8,8 @@ void readSourceHeader(const std::string& targetPath, HeaderFields& header,
                       ConversionJob& job, console::Console& console,
                       RecordFile& workingFile) {
   header.vocTimeConstant.reset();
-  workingFile.open(targetPath);
+  // The copy's own handle, when the copy handed it over, is the file.
+  if (!workingFile.isOpen()) workingFile.open(targetPath);
   workingFile.readRecord(1);
   const auto tagView = workingFile.layOutFields({4});
   const SoundFormat& format = formatOfKind(workingFile.fieldText(tagView[0]));

@@ -107,7 +107,7 @@ class CommandInterpreter::Messages {
 CommandInterpreter::CommandInterpreter(DosFiles& files, Video& video, std::string comspec)
     : files_(files), video_(video), comspec_(std::move(comspec)) {}
 
-CommandOutcome CommandInterpreter::run(std::string_view command) {
+CommandOutcome CommandInterpreter::run(std::string_view command, CopyTarget copied) {
   if (!servesItself(comspec_)) return startProgram(command);
 
   const SplitCommand split = splitCommand(command);
@@ -117,7 +117,7 @@ CommandOutcome CommandInterpreter::run(std::string_view command) {
   const std::string verb = upperCase(split.words.front());
   CommandOutcome outcome;
   if (verb == "COPY") {
-    outcome = copyFiles(arguments, messages);
+    outcome = copyFiles(arguments, messages, copied);
   } else if (verb == "DIR") {
     outcome = listDirectory(arguments, messages);
   } else {
@@ -128,7 +128,8 @@ CommandOutcome CommandInterpreter::run(std::string_view command) {
   return outcome;
 }
 
-CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& messages) {
+CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& messages,
+                                             CopyTarget copied) {
   if (arguments.empty()) {
     messages.line("Required parameter missing");
     return known(DosError::badCommandLine);
@@ -209,7 +210,11 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
     messages.filesCopied(0);
     return sourceFailure(cause);
   }
-  const DosResult<int> output = files_.create(target);
+  // The copy is made as a replacement, without a name or under a hidden
+  // one, and takes the target's name only when it is whole, so that the
+  // name never holds a half-made file.
+  Replacement replacement;
+  const DosResult<int> output = files_.createReplacement(target, replacement);
   if (!output.ok()) {
     const DosError cause = files_.extendedError();
     files_.close(input.value);
@@ -222,17 +227,28 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
   DosError error = DosError::none;
   if (files_.copy(input.value, output.value) != DosError::none) error = files_.extendedError();
   files_.close(input.value);
-  const DosError closing = files_.close(output.value);
-  if (error == DosError::none && closing != DosError::none) error = files_.extendedError();
+  const bool keptOpen = error == DosError::none && copied == CopyTarget::keptOpen;
+  if (!keptOpen) {
+    const DosError closing = files_.close(output.value);
+    if (error == DosError::none && closing != DosError::none) error = files_.extendedError();
+    if (error == DosError::none && files_.replace(replacement) != DosError::none)
+      error = files_.extendedError();
+  }
   if (error != DosError::none) {
-    // A half-written target is no copy: it is removed.
-    files_.remove(target);
+    // A half-written copy is no copy: it is removed, and the target keeps
+    // what it held.
+    files_.discard(replacement);
     messages.line(creationMessage(error));
     messages.filesCopied(0);
     return known(error);
   }
   messages.filesCopied(1);
-  return known();
+  CommandOutcome outcome = known();
+  if (keptOpen) {
+    outcome.targetHandle = output.value;
+    outcome.replacement = std::move(replacement);
+  }
+  return outcome;
 }
 
 CommandOutcome CommandInterpreter::listDirectory(const Words& arguments, Messages& messages) {

@@ -29,7 +29,17 @@ struct CommandOutcome {
   /// For a known failure of COPY: it failed on the source (a name refused,
   /// missing or not opened), not on the target.
   bool sourceFailed = false;
+  /// For a COPY that kept its target: the copy's handle (read-write) and
+  /// the replacement it is until it takes the name.
+  int targetHandle = -1;
+  Replacement replacement;
 };
+
+/// What COPY does with a copy it made: gives it the target name at once,
+/// or keeps it open as a replacement for the caller, who
+/// finishes it and moves it over the name (DosFiles::replace) or removes
+/// it (DosFiles::discard).
+enum class CopyTarget { replaced, keptOpen };
 
 class CommandInterpreter {
  public:
@@ -37,13 +47,13 @@ class CommandInterpreter {
   CommandInterpreter(DosFiles& files, Video& video, std::string comspec);
 
   /// Runs one command text (without "/C") and waits until it ends.
-  CommandOutcome run(std::string_view command);
+  CommandOutcome run(std::string_view command, CopyTarget copied = CopyTarget::replaced);
 
  private:
   class Messages;
   using Words = std::vector<std::string_view>;
 
-  CommandOutcome copyFiles(const Words& arguments, Messages& messages);
+  CommandOutcome copyFiles(const Words& arguments, Messages& messages, CopyTarget copied);
   CommandOutcome listDirectory(const Words& arguments, Messages& messages);
   CommandOutcome startProgram(std::string_view command);
 

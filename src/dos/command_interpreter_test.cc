@@ -192,10 +192,15 @@ TEST(CommandInterpreterCopy, EmptyFileIsCopied) {
 // Host failures, injected where the real system cannot be made to fail.
 TEST(CommandInterpreterCopy, HostFailuresGiveTheirCodeAndLeaveNoTarget) {
   using Inject = std::function<void(HostCalls&)>;
-  const auto failCreate = [](int hostErrno) -> Inject {
-    return [hostErrno](HostCalls& host) {
-      host.open = [real = host.open, hostErrno](const char* path, int flags, mode_t mode) {
-        if (flags & O_CREAT) {
+  // A creation: of a name, or of an unnamed file in a directory.
+  const auto creates = [](int flags) {
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  };
+  const auto failCreate = [creates](int hostErrno) -> Inject {
+    return [hostErrno, creates](HostCalls& host) {
+      host.open = [real = host.open, hostErrno, creates](const char* path, int flags,
+                                                         mode_t mode) {
+        if (creates(flags)) {
           errno = hostErrno;
           return -1;
         }
@@ -203,10 +208,11 @@ TEST(CommandInterpreterCopy, HostFailuresGiveTheirCodeAndLeaveNoTarget) {
       };
     };
   };
-  const auto failSourceOpen = [](int hostErrno) -> Inject {
-    return [hostErrno](HostCalls& host) {
-      host.open = [real = host.open, hostErrno](const char* path, int flags, mode_t mode) {
-        if (!(flags & O_CREAT)) {
+  const auto failSourceOpen = [creates](int hostErrno) -> Inject {
+    return [hostErrno, creates](HostCalls& host) {
+      host.open = [real = host.open, hostErrno, creates](const char* path, int flags,
+                                                         mode_t mode) {
+        if (!creates(flags)) {
           errno = hostErrno;
           return -1;
         }
@@ -269,10 +275,10 @@ TEST(CommandInterpreterCopy, HostFailuresGiveTheirCodeAndLeaveNoTarget) {
     EXPECT_TRUE(outcome.outcomeKnown) << c.what;
     EXPECT_EQ(failureCodeFor(outcome.failure), c.failureCode) << c.what;
     EXPECT_EQ(box.screen(), (Lines{c.message, kNoneCopied})) << c.what;
-    // A half-written target is removed, even one that stood there before.
-    std::set<std::string> tree = kStartTree;
-    if (std::string(c.target) == "OLD.VOC") tree.erase("old.voc");
-    EXPECT_EQ(box.tree(), tree) << c.what;
+    // A half-written copy is removed; a file that stood under the name
+    // keeps what it held.
+    EXPECT_EQ(box.tree(), kStartTree) << c.what;
+    EXPECT_EQ(box.dir.read("old.voc"), bytesOf(std::string(100, 'o'))) << c.what;
   }
 }
 

@@ -15,7 +15,6 @@ namespace pelatone::dos {
 namespace {
 
 constexpr int kFirstHandle = 5;  // 0 to 4 are the standard devices
-constexpr int kHostOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 int openFlagsFor(Access access) {
   return access == Access::readWrite  ? O_RDWR
@@ -31,7 +30,13 @@ bool isDirectory(const HostCalls& host, const std::string& path) {
 }  // namespace
 
 DosFiles::~DosFiles() {
-  for (const auto& [handle, file] : files_) host_.close(file.fd);
+  for (const auto& [handle, file] : files_)
+    if (!file.unnamed) host_.close(file.fd);
+  // A replacement that never took its name is no file of the user's.
+  for (const auto& [target, pending] : replacements_) {
+    if (pending.fd >= 0) host_.close(pending.fd);
+    if (!pending.hiddenPath.empty()) host_.unlink(pending.hiddenPath.c_str());
+  }
 }
 
 DosError DosFiles::fail(DosError condition) {
@@ -55,8 +60,8 @@ DosResult<int> DosFiles::openHost(const ResolvedName& name, int flags, bool crea
   if (before) noteCreation(name, before, fd >= 0);
   if (fd < 0) {
     const int hostErrno = errno;
-    DosError condition =
-        dosErrorFor(hostErrno, creating ? HostOperation::create : HostOperation::open);
+    if (creating) return {-1, failCreation(hostErrno, name.hostDirectory)};
+    DosError condition = dosErrorFor(hostErrno, HostOperation::open);
     if (condition == DosError::fileNotFound && !isDirectory(host_, name.hostDirectory))
       condition = DosError::pathNotFound;
     return {-1, fail(condition)};
@@ -65,15 +70,26 @@ DosResult<int> DosFiles::openHost(const ResolvedName& name, int flags, bool crea
   return {-1, fail(DosError::accessDenied)};
 }
 
+DosError DosFiles::failCreation(int hostErrno, const std::string& directory) {
+  DosError condition = dosErrorFor(hostErrno, HostOperation::create);
+  if (condition == DosError::fileNotFound && !isDirectory(host_, directory))
+    condition = DosError::pathNotFound;
+  return fail(condition);
+}
+
 std::optional<int> DosFiles::adoptRegularFile(int fd) {
   struct stat info {};
   if (host_.fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     host_.close(fd);
     return std::nullopt;
   }
+  return addHandle(fd, static_cast<std::uint64_t>(info.st_size));
+}
+
+int DosFiles::addHandle(int fd, std::uint64_t length) {
   int handle = kFirstHandle;
   while (files_.count(handle) != 0) ++handle;
-  files_[handle] = OpenFile{fd, 0, static_cast<std::uint64_t>(info.st_size)};
+  files_[handle] = OpenFile{fd, 0, length};
   return handle;
 }
 
@@ -105,6 +121,11 @@ DosResult<int> DosFiles::create(const ResolvedName& name) {
 DosError DosFiles::close(int handle) {
   OpenFile* file = find(handle);
   if (!file) return fail(DosError::other);
+  // An unnamed replacement lives on its descriptor until it takes its name.
+  if (file->unnamed) {
+    files_.erase(handle);
+    return DosError::none;
+  }
   const int result = host_.close(file->fd);
   const int hostErrno = errno;
   files_.erase(handle);
@@ -150,16 +171,24 @@ DosResult<std::size_t> DosFiles::write(int handle, std::span<const std::uint8_t>
       return {0, fail(dosErrorFor(errno, HostOperation::transfer))};
     return {0, DosError::none};
   }
-  const ssize_t moved =
-      host_.pwrite(file->fd, bytes.data(), bytes.size(), static_cast<off_t>(file->position));
-  if (moved < 0) {
-    const DosError condition = dosErrorFor(errno, HostOperation::transfer);
-    // A full disk is no error to DOS: the write just moves fewer bytes.
-    if (condition == DosError::diskFull) return {0, DosError::none};
-    return {0, fail(condition)};
+  // A host write that moves fewer bytes is asked for the rest, so that the
+  // cause of the stop is known: a full disk, or a failure of its own.
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t moved = host_.pwrite(file->fd, bytes.data() + done, bytes.size() - done,
+                                       static_cast<off_t>(file->position + done));
+    if (moved == 0) break;
+    if (moved < 0) {
+      const DosError condition = dosErrorFor(errno, HostOperation::transfer);
+      // A full disk is no error to DOS: the write just moves fewer bytes.
+      if (condition == DosError::diskFull) break;
+      file->position += done;
+      return {done, fail(condition)};
+    }
+    done += static_cast<std::size_t>(moved);
   }
-  file->position += static_cast<std::uint64_t>(moved);
-  return {static_cast<std::size_t>(moved), DosError::none};
+  file->position += done;
+  return {done, DosError::none};
 }
 
 DosError DosFiles::copy(int sourceHandle, int targetHandle) {

@@ -4,6 +4,8 @@
 // matched against host entries without regard to case.
 #pragma once
 
+#include <fcntl.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -41,6 +43,11 @@ struct ResolvedName {
   bool fileExists = false;
   /// True when the name itself is an existing directory (or a link to one).
   bool isDirectory = false;
+  /// True when the directory holds an entry under the name, even one that
+  /// cannot be looked at (a dangling link).
+  bool nameTaken = false;
+  /// For an existing file, its permission bits.
+  mode_t mode = 0;
   /// For an existing file, the host file it is (from the lookup's stat):
   /// two names with the same device and inode are one file.
   dev_t device = 0;
@@ -48,6 +55,20 @@ struct ResolvedName {
 };
 
 enum class Access { readWrite, writeOnly, readOnly };
+
+/// A file made to replace what stands under a name, until it takes the
+/// name or is removed: a file without a name in the name's directory,
+/// where the file system makes one, otherwise one under a hidden name
+/// beside it that says whose it is (".pelatone-", the process id, a count,
+/// the name).
+struct Replacement {
+  std::string targetPath;  // host path of the name it takes
+  std::string directory;   // host path of its directory
+  std::string hiddenPath;  // host path of the hidden name; empty when unnamed
+
+  bool empty() const { return targetPath.empty(); }
+  bool operator==(const Replacement&) const = default;
+};
 
 /// What a host entry is, from a stat that follows links.
 struct EntryInfo {
@@ -86,6 +107,21 @@ class DosFiles {
   /// INT 21h 3Ch: creates (or truncates) the file with normal attributes.
   /// A symbolic link under the name is never followed: fileExists.
   DosResult<int> create(const ResolvedName& name);
+  /// Creates the file that is to replace the name (dos_files_replacements.cc),
+  /// opened read-write: for a new name an unnamed file in its directory
+  /// where the file system has them, otherwise a hidden file beside it that
+  /// takes the permission bits of the existing file. Fails as a creation
+  /// under the name would: a symbolic link or a name taken by an entry that
+  /// cannot be looked at is never replaced, and an existing file must be
+  /// one that could be opened for writing. Closing its handle keeps an
+  /// unnamed file for replace or discard.
+  DosResult<int> createReplacement(const ResolvedName& name, Replacement& made);
+  /// Gives the replacement, written and its handle closed, the name in one
+  /// step, over whatever stands there; on failure the file is removed.
+  /// Either way it is then empty, unless the removal failed too.
+  DosError replace(Replacement& replacement);
+  /// Removes the replacement; it is then empty, unless the removal failed.
+  DosError discard(Replacement& replacement);
   /// INT 21h 3Eh.
   DosError close(int handle);
   /// INT 21h 41h: removes the file.
@@ -101,7 +137,8 @@ class DosFiles {
   /// True when both names are existing files and the same host file (one
   /// reached through a link, or the same name twice).
   bool sameFile(const ResolvedName& a, const ResolvedName& b) const;
-  /// True when the name itself is a symbolic link on the host.
+  /// True when the name itself is a symbolic link on the host, or cannot
+  /// be looked at.
   bool isSymbolicLink(const ResolvedName& name) const;
   /// INT 21h 59h: the reason for the last failure.
   DosError extendedError() const { return lastError_; }
@@ -131,10 +168,13 @@ class DosFiles {
   bool hostEntryExists(const std::string& hostPath) const;
 
  private:
+  static constexpr int kHostOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   struct OpenFile {
     int fd = -1;
     std::uint64_t position = 0;
     std::uint64_t sizeAtOpen = 0;
+    /// An unnamed replacement: its descriptor outlives the handle.
+    bool unnamed = false;
   };
   /// A host entry that a name component matched, with its stat when one
   /// could be made.
@@ -154,6 +194,10 @@ class DosFiles {
   /// A new handle for an open host file when it is a regular file (only
   /// those are files to DOS); otherwise the file is closed and nothing given.
   std::optional<int> adoptRegularFile(int fd);
+  /// A new handle for a host file of the given length.
+  int addHandle(int fd, std::uint64_t length);
+  /// The condition of a failed host call that made or changed a name.
+  DosError failCreation(int hostErrno, const std::string& directory);
   // The kept listing of a directory across a creation in it
   // (dos_files_listings.cc): the directory's stat just before, when a
   // listing is kept, and what the creation then tells the listing.
@@ -177,6 +221,18 @@ class DosFiles {
   // next lookup and by every change made through these files: a creation
   // in that directory takes it for the directory as it was just before.
   mutable std::optional<DirectoryStat> lookedUp_;
+  /// A replacement that has not taken its name: its hidden name or, when
+  /// unnamed, its descriptor, and the directory's stat before the creation,
+  /// when its listing is kept, so that the move tells the listing of the
+  /// new name.
+  struct Pending {
+    std::string hiddenPath;
+    int fd = -1;
+    std::optional<struct stat> directoryBefore;
+  };
+  /// By the name it takes. DIR shows a pending replacement under that name.
+  std::map<std::string, Pending> replacements_;
+  unsigned replacementsMade_ = 0;
   DosError lastError_ = DosError::none;
 };
 

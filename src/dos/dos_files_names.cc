@@ -141,9 +141,11 @@ ResolvedName DosFiles::resolve(std::string_view name) const {
         childPath(resolved.hostDirectory, entry ? entry->name : upperCase(last));
     resolved.fileExists = entry && entry->statted && S_ISREG(entry->info.st_mode);
     resolved.isDirectory = entry && entry->statted && S_ISDIR(entry->info.st_mode);
+    resolved.nameTaken = entry.has_value();
     if (resolved.fileExists) {
       resolved.device = entry->info.st_dev;
       resolved.inode = entry->info.st_ino;
+      resolved.mode = entry->info.st_mode & 07777;
     }
     dosParts.push_back(upperCase(last));
     if (!missing && directoryInfo) lookedUp_ = DirectoryStat{resolved.hostDirectory, *directoryInfo};
@@ -161,7 +163,8 @@ bool DosFiles::sameFile(const ResolvedName& a, const ResolvedName& b) const {
 
 bool DosFiles::isSymbolicLink(const ResolvedName& name) const {
   struct stat info {};
-  return host_.lstat(name.hostPath.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  // A name that cannot be looked at counts as one: it is then refused.
+  return host_.lstat(name.hostPath.c_str(), &info) != 0 || S_ISLNK(info.st_mode);
 }
 
 }  // namespace pelatone::dos

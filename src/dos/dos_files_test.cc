@@ -347,9 +347,18 @@ TEST_F(DosFilesTest, TransferFailuresFollowTheErrorTable) {
     EXPECT_EQ(written.error, c.error) << "errno " << c.hostErrno;
     EXPECT_EQ(written.value, 0u);
   }
-  // A partial write is reported as the count moved.
-  calls_.pwrite = [](int, const void*, size_t, off_t) -> ssize_t { return 3; };
-  EXPECT_EQ(files_.write(handle.value, record).value, 3u);
+  // A partial write is asked for the rest: a full disk then reports the
+  // count moved, any other failure its own condition.
+  for (const int later : {ENOSPC, EIO}) {
+    calls_.pwrite = [later, calls = 0](int, const void*, size_t, off_t) mutable -> ssize_t {
+      if (++calls == 1) return 3;
+      errno = later;
+      return -1;
+    };
+    const DosResult<std::size_t> partial = files_.write(handle.value, record);
+    EXPECT_EQ(partial.value, 3u);
+    EXPECT_EQ(partial.error, later == ENOSPC ? DosError::none : DosError::deviceError);
+  }
 
   calls_.pread = [](int, void*, size_t, off_t) -> ssize_t {
     errno = EIO;

@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
 namespace pelatone::dos {
 namespace {
@@ -59,9 +61,14 @@ HostCalls::HostCalls()
       }),
       ftruncate([](int fd, off_t length) { return ::ftruncate(fd, length); }),
       unlink([](const char* path) { return ::unlink(path); }),
+      rename([](const char* from, const char* to) { return ::rename(from, to); }),
+      linkat([](int fromDirectory, const char* from, int toDirectory, const char* to,
+                int flags) { return ::linkat(fromDirectory, from, toDirectory, to, flags); }),
       stat([](const char* path, struct stat* info) { return ::stat(path, info); }),
       lstat([](const char* path, struct stat* info) { return ::lstat(path, info); }),
       fstat([](int fd, struct stat* info) { return ::fstat(fd, info); }),
+      fchmod([](int fd, mode_t mode) { return ::fchmod(fd, mode); }),
+      writable([](const char* path) { return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS); }),
       readDirectory(readDirectoryNames),
       currentDirectory(workingDirectory) {}
 

@@ -76,11 +76,19 @@ struct HostCalls {
       copyFileRange;
   Retried<int(int fd, off_t length)> ftruncate;
   Retried<int(const char* path)> unlink;
+  /// rename(2): moves a name over another in one step.
+  Retried<int(const char* from, const char* to)> rename;
+  /// linkat(2): a new name for a file, which must not exist.
+  Retried<int(int fromDirectory, const char* from, int toDirectory, const char* to, int flags)>
+      linkat;
   /// stat(2): follows symbolic links.
   Retried<int(const char* path, struct stat* info)> stat;
   /// lstat(2): a symbolic link itself.
   Retried<int(const char* path, struct stat* info)> lstat;
   Retried<int(int fd, struct stat* info)> fstat;
+  Retried<int(int fd, mode_t mode)> fchmod;
+  /// faccessat(2) with the effective ids: whether the file may be written.
+  Retried<int(const char* path)> writable;
   /// The names in a directory, "." and ".." left out, in the host's order;
   /// a listing that a signal interrupts is read again from its start.
   Retried<int(const char* path, std::vector<std::string>& names)> readDirectory;

@@ -12,7 +12,9 @@
 // with fine-grained times a change after a stat always gives a new time. A
 // change by another process that falls between the stat before one of our
 // own creations (the one the lookup of its name made, when it made one) and
-// the stat after it is taken for part of ours. Everything else another
+// the stat after it is taken for part of ours; for a conversion's output,
+// which takes its name once it is finished, that is the time one file's
+// copy and header take. Everything else another
 // process does shows as a new stamp and the directory is read afresh.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "recordfile/record_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "errors/dos_failure_codes.h"
@@ -39,6 +40,10 @@ Window windowOf(const FieldView& view) {
   return {static_cast<std::size_t>(start), static_cast<std::size_t>(size)};
 }
 
+bool isHeadRecord(std::int32_t n) { return n <= RecordFile::headRecords; }
+
+std::uint32_t headBit(std::int32_t n) { return std::uint32_t{1} << (n - 1); }
+
 }  // namespace
 
 RecordFile::~RecordFile() { closeQuietly(); }
@@ -50,11 +55,7 @@ void RecordFile::open(std::string_view path) {
   // or the error.
   if (!open_) {
     if (const std::optional<int> handle = files_.openAsSpelled(path, Access::readWrite)) {
-      handle_ = *handle;
-      access_ = Access::readWrite;
-      path_ = std::string(path);
-      buffer_.fill(0);
-      open_ = true;
+      takeHandle(*handle, Access::readWrite, path);
       return;
     }
   }
@@ -70,7 +71,22 @@ void RecordFile::open(std::string_view path) {
     createEmpty(name);
     if (!openFirstGranted(name)) raiseDosFailure(DosError::fileNotFound, DosStep::opening, path_);
   }
+  takeHandle(handle_, access_, path);
+}
+
+void RecordFile::adopt(int handle, std::string_view path) {
+  if (open_) raise(kFileAlreadyOpen);
+  takeHandle(handle, Access::readWrite, path);
+}
+
+void RecordFile::takeHandle(int handle, Access access, std::string_view path) {
+  handle_ = handle;
+  access_ = access;
+  path_ = std::string(path);
   buffer_.fill(0);
+  headRead_ = false;
+  headLength_ = 0;
+  headPending_ = 0;
   open_ = true;
 }
 
@@ -127,6 +143,12 @@ std::string RecordFile::fieldText(const FieldView& view) const {
 void RecordFile::readRecord(std::int32_t n) {
   checkRecordNumber(n);
   if (!open_) raise(kBadFileNameOrNumber);
+  if (isHeadRecord(n)) {
+    readHead();
+    std::memcpy(buffer_.data(), head_.data() + recordOffset(n), recordLength);
+    return;
+  }
+  flush();
   seekRecord(n);
   std::array<std::uint8_t, recordLength> incoming{};
   const dos::DosResult<std::size_t> result = files_.read(handle_, incoming);
@@ -139,9 +161,51 @@ void RecordFile::readRecord(std::int32_t n) {
   buffer_ = incoming;
 }
 
+void RecordFile::readHead() {
+  if (headRead_) return;
+  seekRecord(1);
+  headAsRead_.fill(0);
+  const dos::DosResult<std::size_t> result = files_.read(handle_, headAsRead_);
+  if (!result.ok()) raiseTransferFailure();
+  // Zero bytes where the file has none, as for a record past the end.
+  headLength_ = std::min(result.value, headBytes);
+  std::fill(headAsRead_.begin() + static_cast<std::ptrdiff_t>(headLength_), headAsRead_.end(),
+            std::uint8_t{0});
+  // Records written before the read keep what was stored in them.
+  for (std::int32_t n = 1; n <= headRecords; ++n) {
+    if ((headPending_ & headBit(n)) != 0) continue;
+    const std::uint32_t at = recordOffset(n);
+    std::memcpy(head_.data() + at, headAsRead_.data() + at, recordLength);
+  }
+  headRead_ = true;
+}
+
+std::string RecordFile::firstBytes() {
+  if (!open_) raise(kBadFileNameOrNumber);
+  readHead();
+  return std::string(headAsRead_.begin(),
+                     headAsRead_.begin() + static_cast<std::ptrdiff_t>(headLength_));
+}
+
+std::size_t RecordFile::headLength() {
+  if (!open_) raise(kBadFileNameOrNumber);
+  readHead();
+  return headLength_;
+}
+
+std::uint64_t RecordFile::lengthAtOpen() const {
+  return open_ ? files_.lengthAtOpen(handle_) : 0;
+}
+
 void RecordFile::writeRecord(std::int32_t n) {
   checkRecordNumber(n);
   if (!open_) raise(kBadFileNameOrNumber);
+  if (isHeadRecord(n)) {
+    std::memcpy(head_.data() + recordOffset(n), buffer_.data(), recordLength);
+    headPending_ |= headBit(n);
+    return;
+  }
+  flush();
   seekRecord(n);
   const dos::DosResult<std::size_t> result =
       files_.write(handle_, std::span<const std::uint8_t>(buffer_));
@@ -154,8 +218,34 @@ void RecordFile::writeRecord(std::int32_t n) {
   if (!result.ok()) raiseTransferFailure();
 }
 
+void RecordFile::flush() {
+  if (!open_ || headPending_ == 0) return;
+  // One write from the first record written to the last; records between
+  // them that were not written go out as they were read.
+  std::int32_t first = 1;
+  while ((headPending_ & headBit(first)) == 0) ++first;
+  std::int32_t last = headRecords;
+  while ((headPending_ & headBit(last)) == 0) --last;
+  if (last > first && std::popcount(headPending_) != last - first + 1) readHead();
+  headPending_ = 0;
+  seekRecord(first);
+  const std::size_t size = static_cast<std::size_t>(last - first + 1) * recordLength;
+  const dos::DosResult<std::size_t> result =
+      files_.write(handle_, std::span<const std::uint8_t>(head_.data() + recordOffset(first), size));
+  if (result.ok() && result.value == size) return;
+  // The write stopped in the record after the bytes it moved: that record
+  // failed, as its own write would have.
+  if (result.ok()) {
+    const std::string path = path_;
+    closeQuietly();
+    raiseDosFailure(DosError::diskFull, DosStep::transferring, path);
+  }
+  raiseTransferFailure();
+}
+
 void RecordFile::close() {
   if (!open_) return;
+  flush();
   // The object is Closed whether or not the system closes the handle cleanly.
   const int handle = handle_;
   forget();
@@ -181,6 +271,9 @@ void RecordFile::forget() {
   open_ = false;
   handle_ = -1;
   buffer_.fill(0);
+  headRead_ = false;
+  headLength_ = 0;
+  headPending_ = 0;
 }
 
 }  // namespace pelatone

@@ -2,6 +2,12 @@
 // and written. One record buffer belongs to the open file; field views are
 // windows over it. The buffer is never cleared: a write sends all 8 bytes,
 // so bytes no store has touched go out as the last read left them.
+//
+// The first records, as many as the longest header covers, are read from
+// the host in one read when the first of them is asked for, and served from
+// there; the records written among them go out together in one write when
+// the file is flushed or closed, or when a record beyond them is read or
+// written. A file closed quietly drops what was not written yet.
 #pragma once
 
 #include <array>
@@ -25,6 +31,10 @@ class RecordFile {
  public:
   static constexpr int recordLength = 8;
   static constexpr std::int32_t lastRecord = 536870912;
+  /// The records read and written together: the SND header, the longest,
+  /// has 16.
+  static constexpr int headRecords = 16;
+  static constexpr std::size_t headBytes = headRecords * recordLength;
 
   explicit RecordFile(dos::DosFiles& files) : files_(files) {}
   RecordFile(const RecordFile&) = delete;
@@ -34,6 +44,9 @@ class RecordFile {
   /// Opens (creating when missing) the named file. Raises 7, 52, 55, 64, 67,
   /// 68, 70, 75, 76 and the disk errors.
   void open(std::string_view path);
+  /// Takes over a handle opened read-write on the file that stands under
+  /// path (the copy made for it), instead of opening the name again.
+  void adopt(int handle, std::string_view path);
   /// One view per width, laid out from offset 0. Raises 5, 50, 54.
   std::vector<FieldView> layOutFields(std::initializer_list<int> widths);
   /// Left-justified, blank-filled to the view's width, cut when longer.
@@ -44,7 +57,20 @@ class RecordFile {
   void readRecord(std::int32_t n);
   /// The buffer to record n. Raises 52, 61 (after closing), 63, 70, 75.
   void writeRecord(std::int32_t n);
-  /// Closes the file; nothing happens when it is not open.
+  /// Writes the records kept back in one write. A write that stops short
+  /// fails as the first record it did not write: 61 after closing for a
+  /// full disk, otherwise the condition of the failure.
+  void flush();
+  /// The file's first bytes as the host gave them, up to headBytes (fewer
+  /// for a shorter file), before any write. Raises as readRecord does.
+  std::string firstBytes();
+  /// How many of the first headBytes bytes the file holds, from the same
+  /// read: a header reader tells by it a file that ends inside the header
+  /// from zero bytes that the file holds. Raises as readRecord does.
+  std::size_t headLength();
+  /// The open file's length when it was opened (0 when none is open).
+  std::uint64_t lengthAtOpen() const;
+  /// Flushes, then closes the file; nothing happens when it is not open.
   void close();
   /// Closes the handle without raising, for a start-over or the end of the
   /// program, which must not fail on a handle they only give back.
@@ -57,10 +83,6 @@ class RecordFile {
   /// The name of the file open, or of the last one an open was tried on;
   /// its failures carry this name.
   const std::string& path() const { return path_; }
-  /// The open file's length when it was opened (0 when none is open), from
-  /// the open's own stat: a header reader tells by it a file that ends
-  /// inside the header from zero bytes that the file holds.
-  std::uint64_t lengthAtOpen() const { return open_ ? files_.lengthAtOpen(handle_) : 0; }
   const std::array<std::uint8_t, 8>& buffer() const { return buffer_; }
 
  private:
@@ -69,6 +91,9 @@ class RecordFile {
   /// Creates the missing file empty and closes the creation handle.
   void createEmpty(const dos::ResolvedName& name);
   void seekRecord(std::int32_t n);
+  /// Reads the first records once; written ones keep what was stored.
+  void readHead();
+  void takeHandle(int handle, dos::Access access, std::string_view path);
   /// Raises for the read, write, seek or close that just failed.
   [[noreturn]] void raiseTransferFailure() const;
   /// Drops the handle and the buffer; the object is Closed.
@@ -80,6 +105,14 @@ class RecordFile {
   int handle_ = -1;
   dos::Access access_ = dos::Access::readWrite;
   std::array<std::uint8_t, 8> buffer_{};
+  // The first records: as read once (headRead_, headLength_ bytes moved),
+  // as they stand now, and one bit per record written there and not yet
+  // sent (headPending_).
+  std::array<std::uint8_t, headBytes> headAsRead_{};
+  std::array<std::uint8_t, headBytes> head_{};
+  bool headRead_ = false;
+  std::size_t headLength_ = 0;
+  std::uint32_t headPending_ = 0;
 };
 
 }  // namespace pelatone

@@ -118,6 +118,7 @@ TEST_F(RecordFileTest, OpenOfMissingNameCreatesEmptyFile) {
   EXPECT_EQ(dir.read("NEW.BIN").size(), 0u);
   EXPECT_EQ(bufferOf(file), Bytes(8, 0));
   file.writeRecord(1);
+  file.flush();
   EXPECT_EQ(dir.read("NEW.BIN"), Bytes(8, 0));
 }
 
@@ -169,7 +170,8 @@ TEST_F(RecordFileTest, ReadOnlyFileOpensReadsAndFailsAtTheFirstWrite) {
   file.open("RO.BIN");
   file.readRecord(1);
   EXPECT_EQ(bufferOf(file), countingBytes(8));
-  EXPECT_EQ(raisedCode([&] { file.writeRecord(1); }), kPathFileAccessError);
+  file.writeRecord(1);
+  EXPECT_EQ(raisedCode([&] { file.flush(); }), kPathFileAccessError);
   EXPECT_TRUE(file.isOpen());
   EXPECT_EQ(dir.read("RO.BIN"), countingBytes(8));
 }
@@ -179,6 +181,7 @@ TEST_F(RecordFileTest, WriteOnlyFileWritesAndFailsAtTheFirstRead) {
   failOpen(EACCES, [](int flags) { return accessMode(flags) == O_RDWR; });
   file.open("WO.BIN");
   file.writeRecord(2);
+  file.flush();
   EXPECT_EQ(dir.read("WO.BIN").size(), 16u);
   EXPECT_EQ(raisedCode([&] { file.readRecord(1); }), kPathFileAccessError);
   EXPECT_TRUE(file.isOpen());
@@ -324,6 +327,7 @@ TEST_F(RecordFileTest, WriteSendsStoredBytesAndTheRestOfTheBufferAsItStood) {
   file.storeField(views[2], "Z");
   const Bytes before = bufferOf(file);
   file.writeRecord(1);
+  file.flush();
   EXPECT_EQ(bufferOf(file), before);  // the write leaves the buffer alone
   Bytes expected = countingBytes(16);
   const Bytes record1 = {'X', 'Y', 'Z', 12, 13, 14, 15, 16};
@@ -336,6 +340,7 @@ TEST_F(RecordFileTest, WriteSendsStoredBytesAndTheRestOfTheBufferAsItStood) {
   views = file.layOutFields({1, 1, 1});
   for (const FieldView& view : views) file.storeField(view, "Q");
   file.writeRecord(1);
+  file.close();
   EXPECT_EQ(dir.read("FRESH.BIN"), (Bytes{'Q', 'Q', 'Q', 0, 0, 0, 0, 0}));
 }
 
@@ -346,6 +351,7 @@ TEST_F(RecordFileTest, WriteRecordOneAfterReadingRecordFour) {
   const auto views = file.layOutFields({5});
   file.storeField(views[0], "HELLO");
   file.writeRecord(1);
+  file.close();
   const Bytes written = dir.read("FOUR.BIN");
   EXPECT_EQ(Bytes(written.begin(), written.begin() + 8),
             (Bytes{'H', 'E', 'L', 'L', 'O', 30, 31, 32}));  // file offsets 29 to 31
@@ -359,6 +365,7 @@ TEST_F(RecordFileTest, WritingPastTheEndLengthensTheFile) {
   const auto views = file.layOutFields({8});
   file.storeField(views[0], "RECORD 6");
   file.writeRecord(6);
+  file.close();
   Bytes expected = countingBytes(40);
   const Bytes tail = bytesOf("RECORD 6");
   expected.insert(expected.end(), tail.begin(), tail.end());
@@ -381,11 +388,15 @@ TEST_F(RecordFileTest, RecordNumbersAreCheckedFirstThenTheOpenState) {
   EXPECT_EQ(dir.read("RANGE.BIN").size(), 0u);
 }
 
-TEST_F(RecordFileTest, EveryTransferIsOnePositionedEightByteCall) {
+// The first 16 records are one read and one write on the host; a record
+// beyond them is one positioned 8-byte transfer, and sends what was kept
+// back first.
+TEST_F(RecordFileTest, TheFirstRecordsAreOneReadAndOneWriteTheOthersOneCallEach) {
   struct Call {
     bool write;
     std::size_t count;
     off_t offset;
+    bool operator==(const Call&) const = default;
   };
   std::vector<Call> calls;
   host.pread = [&](int fd, void* b, size_t count, off_t offset) {
@@ -406,15 +417,83 @@ TEST_F(RecordFileTest, EveryTransferIsOnePositionedEightByteCall) {
   dir.write("CALLS.BIN", countingBytes(24));
   file.open("CALLS.BIN");
   file.readRecord(3);
+  file.readRecord(1);
+  file.readRecord(16);
+  EXPECT_EQ(bufferOf(file), Bytes(8, 0));  // past the end of the file
+  const auto views = file.layOutFields({2});
+  file.storeField(views[0], "AB");
   file.writeRecord(2);
-  file.readRecord(9);
-  ASSERT_EQ(calls.size(), 3u);
-  EXPECT_FALSE(calls[0].write);
-  EXPECT_EQ(calls[0].offset, 16);
-  EXPECT_TRUE(calls[1].write);  // a write never reads the record first
-  EXPECT_EQ(calls[1].offset, 8);
-  EXPECT_EQ(calls[2].offset, 64);
-  for (const Call& call : calls) EXPECT_EQ(call.count, 8u);
+  file.writeRecord(3);
+  file.readRecord(2);  // served from what was written
+  EXPECT_EQ(bufferOf(file), (Bytes{'A', 'B', 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(calls, (std::vector<Call>{{false, 128, 0}}));
+  file.readRecord(17);
+  file.writeRecord(18);
+  file.writeRecord(5);
+  file.close();
+  EXPECT_EQ(calls, (std::vector<Call>{{false, 128, 0}, {true, 16, 8}, {false, 8, 128},
+                                      {true, 8, 136}, {true, 8, 32}}));
+  Bytes expected = countingBytes(24);
+  expected.resize(144, 0);
+  // Records 18 and 5 went out from the buffer as record 17, past the end,
+  // left it: zeros.
+  for (const std::size_t at : {8u, 16u}) {
+    expected[at] = 'A';
+    expected[at + 1] = 'B';
+    std::fill(expected.begin() + static_cast<long>(at) + 2, expected.begin() + static_cast<long>(at) + 8, 0);
+  }
+  EXPECT_EQ(dir.read("CALLS.BIN"), expected);
+}
+
+// Records written around one that was not, before any read: the one between
+// goes out as the file holds it.
+TEST_F(RecordFileTest, AGapBetweenWrittenRecordsIsWrittenAsTheFileHoldsIt) {
+  dir.write("GAP.BIN", countingBytes(24));
+  file.open("GAP.BIN");
+  const auto views = file.layOutFields({8});
+  file.storeField(views[0], "FIRST!!!");
+  file.writeRecord(1);
+  file.storeField(views[0], "THIRD!!!");
+  file.writeRecord(3);
+  file.close();
+  const Bytes counting = countingBytes(24);
+  Bytes expected = bytesOf("FIRST!!!");
+  expected.insert(expected.end(), counting.begin() + 8, counting.begin() + 16);
+  const Bytes third = bytesOf("THIRD!!!");
+  expected.insert(expected.end(), third.begin(), third.end());
+  EXPECT_EQ(dir.read("GAP.BIN"), expected);
+}
+
+// The write of the kept-back records fails as the first record it did not
+// write: a full disk closes the file and raises 61, another failure after
+// part of the bytes raises its own code; the records before are written.
+TEST_F(RecordFileTest, AFailedWriteOfTheFirstRecordsFailsAsTheRecordItStoppedIn) {
+  struct Case {
+    const char* what;
+    int laterErrno;  // of the host write that is asked for the rest
+    int code;
+    bool staysOpen;
+  };
+  const Case cases[] = {{"disk full", ENOSPC, kDiskFull, false},
+                        {"device error", EIO, kDeviceIoError, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("PART.BIN", countingBytes(32));
+    int writes = 0;
+    host.pwrite = [&](int fd, const void* b, size_t, off_t offset) -> ssize_t {
+      if (++writes == 1) return real.pwrite(fd, b, 11, offset);
+      errno = c.laterErrno;
+      return -1;
+    };
+    file.open("PART.BIN");
+    file.readRecord(1);
+    for (std::int32_t n = 1; n <= 4; ++n) file.writeRecord(n);
+    EXPECT_EQ(raisedCode([&] { file.close(); }), c.code);
+    EXPECT_EQ(file.isOpen(), c.staysOpen);
+    EXPECT_EQ(writes, 2);
+    file.closeQuietly();
+    host.pwrite = real.pwrite;
+  }
 }
 
 // --- Transfer failures -----------------------------------------------------
@@ -443,12 +522,13 @@ TEST_F(RecordFileTest, RefusedTransfersRaiseAndLeaveTheFileOpen) {
     SCOPED_TRACE(c.what);
     host.pread = real.pread;
     host.pwrite = real.pwrite;
+    // Record 17 lies beyond the first records, so each is a host call.
     if (c.writing) {
       failWrites(c.hostErrno);
-      EXPECT_EQ(raisedCode([&] { file.writeRecord(1); }), c.code);
+      EXPECT_EQ(raisedCode([&] { file.writeRecord(17); }), c.code);
     } else {
       failReads(c.hostErrno);
-      EXPECT_EQ(raisedCode([&] { file.readRecord(1); }), c.code);
+      EXPECT_EQ(raisedCode([&] { file.readRecord(17); }), c.code);
     }
     EXPECT_TRUE(file.isOpen());
     EXPECT_EQ(bufferOf(file), countingBytes(8));  // a failed read leaves the buffer
@@ -465,8 +545,9 @@ TEST_F(RecordFileTest, ShortWriteClosesTheFileThenRaises61) {
   int closes = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    host.pwrite = [&](int fd, const void* b, size_t, off_t offset) -> ssize_t {
-      if (c.result < 0) {
+    // The rest, when asked for, finds the disk full.
+    host.pwrite = [&, calls = 0](int fd, const void* b, size_t, off_t offset) mutable -> ssize_t {
+      if (c.result < 0 || ++calls > 1) {
         errno = ENOSPC;
         return -1;
       }
@@ -478,7 +559,8 @@ TEST_F(RecordFileTest, ShortWriteClosesTheFileThenRaises61) {
       return real.close(fd);
     };
     file.open("FULL.BIN");
-    EXPECT_EQ(raisedCode([&] { file.writeRecord(1); }), kDiskFull);
+    file.writeRecord(1);
+    EXPECT_EQ(raisedCode([&] { file.flush(); }), kDiskFull);
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(closes, 2);  // the creation handle, then the open file
     EXPECT_EQ(raisedCode([&] { file.writeRecord(1); }), kBadFileNameOrNumber);

@@ -1,82 +1,89 @@
 #include "recordfile/unfinished_target.h"
 
-#include <array>
-
 #include "errors/dos_failure_codes.h"
 
 namespace pelatone {
 
 using dos::Access;
 using dos::DosError;
+using dos::DosStep;
 
-namespace {
-
-// Raised as a failed transfer: the file was there a moment ago.
-[[noreturn]] void raiseUnread(const dos::DosFiles& files) {
-  raiseDosFailure(files.extendedError(), dos::DosStep::transferring);
-}
-
-}  // namespace
-
-bool sameFile(RecordFile& workingFile, const std::string& a, const std::string& b) {
-  dos::DosFiles& files = workingFile.files();
-  return files.sameFile(files.resolve(a), files.resolve(b));
-}
-
-UnfinishedTarget copiedTarget(RecordFile& workingFile, std::optional<bool> ontoItself,
+UnfinishedTarget copiedTarget(RecordFile& workingFile, const dos::CommandOutcome& copy,
                               const std::string& sourcePath, const std::string& targetPath) {
   UnfinishedTarget target;
   target.path = targetPath;
-  target.inPlace = ontoItself ? *ontoItself : sameFile(workingFile, sourcePath, targetPath);
+  dos::DosFiles& files = workingFile.files();
+  target.inPlace = copy.outcomeKnown
+                       ? copy.ontoItself
+                       : files.sameFile(files.resolve(sourcePath), files.resolve(targetPath));
+  target.replacement = copy.replacement;
+  target.madeUnderItsName = !copy.outcomeKnown && !target.inPlace;
+  if (copy.targetHandle >= 0) workingFile.adopt(copy.targetHandle, targetPath);
   return target;
 }
 
 void keepCoveredBytes(RecordFile& workingFile, UnfinishedTarget& target) {
   if (!target.inPlace) return;
-  dos::DosFiles& files = workingFile.files();
-  const dos::DosResult<int> opened = files.open(files.resolve(target.path), Access::readOnly);
-  if (!opened.ok()) raiseUnread(files);
-  std::array<std::uint8_t, kCoveredBytes> bytes{};
-  const dos::DosResult<std::size_t> read = files.read(opened.value, bytes);
-  const std::uint64_t length = files.lengthAtOpen(opened.value);
-  files.close(opened.value);
-  if (!read.ok()) raiseUnread(files);
-  target.keptBytes = std::string(bytes.begin(), bytes.begin() + static_cast<long>(read.value));
-  target.keptLength = length;
+  // What the header reading read is what the writers may cover.
+  target.keptBytes = workingFile.firstBytes();
+  target.keptLength = workingFile.lengthAtOpen();
+}
+
+void finishTarget(RecordFile& workingFile, UnfinishedTarget& target) {
+  if (!target.replacement.empty()) {
+    dos::DosFiles& files = workingFile.files();
+    if (files.replace(target.replacement) != DosError::none)
+      raiseDosFailure(files.extendedError(), DosStep::creating, target.path);
+  }
+  target = UnfinishedTarget{};
 }
 
 namespace {
 
 // The kept bytes back at the start, and the length the file had; a failure
-// on the way leaves the file as far as it got.
-void writeBack(dos::DosFiles& files, const UnfinishedTarget& target) {
+// on the way leaves the file as far as it got, and is given.
+DosError writeBack(dos::DosFiles& files, const UnfinishedTarget& target) {
   const dos::DosResult<int> opened = files.open(files.resolve(target.path), Access::readWrite);
-  if (!opened.ok()) return;
+  if (!opened.ok()) return files.extendedError();
   const std::string& kept = *target.keptBytes;
   const auto* first = reinterpret_cast<const std::uint8_t*>(kept.data());
-  bool whole = files.seek(opened.value, 0) == DosError::none;
-  if (whole) {
+  DosError failed = files.seek(opened.value, 0);
+  if (failed == DosError::none) {
     const dos::DosResult<std::size_t> written =
         files.write(opened.value, std::span<const std::uint8_t>(first, kept.size()));
-    whole = written.ok() && written.value == kept.size();
+    if (!written.ok()) failed = files.extendedError();
+    else if (written.value != kept.size()) failed = DosError::diskFull;
   }
   // A header longer than the file made it longer: writing no bytes at the
   // old end cuts it there again.
-  if (whole && target.keptLength < kCoveredBytes) files.write(opened.value, {});
+  if (failed == DosError::none && target.keptLength < kCoveredBytes &&
+      !files.write(opened.value, {}).ok())
+    failed = files.extendedError();
   files.close(opened.value);
+  return failed;
 }
 
 }  // namespace
 
-void abandonTarget(RecordFile& workingFile, UnfinishedTarget& target) {
-  if (target.path.empty()) return;
+std::optional<LeftBehind> abandonTarget(RecordFile& workingFile, UnfinishedTarget& target) {
+  std::optional<LeftBehind> left;
   dos::DosFiles& files = workingFile.files();
-  if (!target.inPlace) {
-    files.remove(files.resolve(target.path));
-  } else if (target.keptBytes) {
-    writeBack(files, target);
+  if (!target.replacement.empty()) {
+    const std::string hidden = target.replacement.hiddenPath;
+    if (files.discard(target.replacement) != DosError::none)
+      left = LeftBehind{hidden, "as an unfinished copy for " + target.path + ": could not remove it",
+                        {files.extendedError(), DosStep::opening}};
+  } else if (target.madeUnderItsName) {
+    if (files.remove(files.resolve(target.path)) != DosError::none)
+      left = LeftBehind{target.path, "as an unfinished copy: could not remove it",
+                        {files.extendedError(), DosStep::opening}};
+  } else if (target.inPlace && target.keptBytes) {
+    if (const DosError failed = writeBack(files, target); failed != DosError::none)
+      left = LeftBehind{target.path, "with part of a new header: could not put back its first bytes",
+                        {failed, DosStep::transferring}};
   }
   target = UnfinishedTarget{};
+  return left;
 }
 
 }  // namespace pelatone

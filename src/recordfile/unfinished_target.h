@@ -1,15 +1,18 @@
 // The target of the conversion in progress, from the moment its copy is made
-// until its header is written and it is closed. A conversion abandoned in
-// between (a failure, the end of input, Ctrl+C, a stop signal) leaves no
-// target that is not a finished conversion: one that the copy made is
-// removed, and an input converted in place gets back the bytes that the
-// header writer covered.
+// until its header is written and it has taken the output's name. The copy
+// is a replacement in the output's folder (a file without a name, or under a
+// hidden one) that takes the name only when it is finished, so that the name
+// holds what it held before or the finished conversion. A conversion
+// abandoned in between (a failure, a refused letter, the end of input,
+// Ctrl+C, a stop signal) removes the copy, or, for an input converted in
+// place, puts back the bytes that the header writer covered.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "dos/command_interpreter.h"
 #include "recordfile/record_file.h"
 
 namespace pelatone {
@@ -19,6 +22,11 @@ struct UnfinishedTarget {
   std::string path;
   /// The target is the input itself: it is never removed.
   bool inPlace = false;
+  /// The copy, until it has taken the target's name.
+  dos::Replacement replacement;
+  /// The copy was made under the target's name itself, by a host program
+  /// named as interpreter: the name is removed when it is abandoned.
+  bool madeUnderItsName = false;
   /// In place, once kept: the file's first bytes before the header writes
   /// (as many as the longest header covers) and the file's length then.
   std::optional<std::string> keptBytes;
@@ -27,30 +35,41 @@ struct UnfinishedTarget {
   bool operator==(const UnfinishedTarget&) const = default;
 };
 
-/// The bytes from the file's start that a header writer may cover: the SND
-/// header, the longest, has 16 records of 8 bytes.
-inline constexpr std::size_t kCoveredBytes = 128;
+/// The bytes from the file's start that a header writer may cover.
+inline constexpr std::size_t kCoveredBytes = RecordFile::headBytes;
+
+/// A clean-up that failed: the file it left, in what state, and why.
+struct LeftBehind {
+  std::string file;
+  std::string state;
+  dos::DosFailure failure;
+};
 
 // Each works on the files beside the working file, which need not be open.
 
-/// True when the two names are one file.
-bool sameFile(RecordFile& workingFile, const std::string& a, const std::string& b);
-
 /// What stands under targetPath once the copy from sourcePath is made: the
-/// input itself, or a file the copy made. The copy says which when it
-/// knows (ontoItself); otherwise the two names are compared on the host.
-UnfinishedTarget copiedTarget(RecordFile& workingFile, std::optional<bool> ontoItself,
+/// input itself, or the copy. The copy says which when it knows; otherwise
+/// the two names are compared on the host. A copy kept open is taken over
+/// by the working file.
+UnfinishedTarget copiedTarget(RecordFile& workingFile, const dos::CommandOutcome& copy,
                               const std::string& sourcePath, const std::string& targetPath);
 
 /// In place: keeps the bytes the header writers may cover, before they
-/// write. Raises as the record file does when the file cannot be read, so
-/// that nothing is written that could not be put back.
+/// write, from the record file's read of them. Raises as the record file
+/// does when the file cannot be read, so that nothing is written that
+/// could not be put back.
 void keepCoveredBytes(RecordFile& workingFile, UnfinishedTarget& target);
 
-/// Abandons the conversion: removes a target the copy made, or writes back
-/// the kept bytes of one converted in place and gives it its length again.
-/// Never raises (the report of the failure comes all the same); the target
-/// is then none. The working file must be closed.
-void abandonTarget(RecordFile& workingFile, UnfinishedTarget& target);
+/// The conversion is written and closed: its copy takes the target's name.
+/// Raises when it cannot (the copy is then removed, or left set for the
+/// clean-up); the target is none once it has.
+void finishTarget(RecordFile& workingFile, UnfinishedTarget& target);
+
+/// Abandons the conversion: removes the copy, or writes back the kept bytes
+/// of one converted in place and gives it its length again. Never raises
+/// (the report of the failure comes all the same); the target is then
+/// none. Gives what was left when the clean-up failed too. The working
+/// file must be closed.
+std::optional<LeftBehind> abandonTarget(RecordFile& workingFile, UnfinishedTarget& target);
 
 }  // namespace pelatone

@@ -59,8 +59,7 @@ constexpr float kChimeToneTicks = 0.03f;
 // is not a finished conversion.
 void abandonUnfinishedTarget(Program& p) {
   if (p.state.unfinished.path.empty()) return;
-  p.workingFile.closeQuietly();
-  abandonTarget(p.workingFile, p.state.unfinished);
+  abandonConversion(p.console, p.workingFile, p.state.unfinished);
 }
 
 // Closes what is open and gives the host back what the program changed.

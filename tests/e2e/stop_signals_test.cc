@@ -37,7 +37,7 @@ TEST(StopSignals, ASignalDuringALargeCopyEndsTheRunWithoutATarget) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
     SCOPED_TRACE(strsignal(signal));
     StartedProgram program(dir.path(), {"BIG.WAV", "OUT.VOC", "V"});
-    ASSERT_TRUE(program.waitFor(dir / "OUT.VOC")) << "the copy never began";
+    ASSERT_TRUE(program.waitForCopyIn(dir.path())) << "the copy never began";
     program.send(signal);
     const ProgramRun ended = program.end();
 

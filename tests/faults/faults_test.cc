@@ -82,15 +82,16 @@ Injection bufferCopyFillsTheDisk() {
   };
 }
 
-// The copy is whole; the second record of the new header finds the disk full
-// after three of its bytes.
+// The copy is whole; the header's write stops three bytes into its second
+// record, and the rest finds the disk full.
 Injection headerFillsTheDisk() {
   return [](dos::HostCalls& host, Scene& scene) {
     host.pwrite = [&scene, real = host.pwrite, calls = 0](int fd, const void* bytes,
-                                                          size_t count, off_t offset) mutable {
-      if (++calls == 1) return real(fd, bytes, count, offset);
+                                                          size_t, off_t offset) mutable {
+      if (++calls == 1) return real(fd, bytes, 11, offset);
       ++scene.faults;
-      return real(fd, bytes, 3, offset);
+      errno = ENOSPC;
+      return ssize_t{-1};
     };
   };
 }

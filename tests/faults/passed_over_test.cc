@@ -168,6 +168,10 @@ void interruptEveryCall(dos::HostCalls& host, Interruptions& seen) {
   interruptFirstTry(host.copyFileRange, "copyFileRange", seen);
   interruptFirstTry(host.ftruncate, "ftruncate", seen);
   interruptFirstTry(host.unlink, "unlink", seen);
+  interruptFirstTry(host.rename, "rename", seen);
+  interruptFirstTry(host.linkat, "linkat", seen);
+  interruptFirstTry(host.fchmod, "fchmod", seen);
+  interruptFirstTry(host.writable, "writable", seen);
   interruptFirstTry(host.stat, "stat", seen);
   interruptFirstTry(host.lstat, "lstat", seen);
   interruptFirstTry(host.fstat, "fstat", seen);
@@ -208,6 +212,12 @@ TEST(PassedOver, EINTROnEveryCallChangesNothing) {
       {"headerless data with its DIR listing", {{"IN.RAW", rawFile(300)}}, "IN.RAW OUT.SND S",
        "8000\n300\nDoor bell\n", {}},
       {"the end of input at the description", {{"IN.WAV", wav}}, "IN.WAV OUT.SND S", "", {}},
+      // An existing output is replaced through a hidden copy, or keeps its
+      // bytes when the copy is removed.
+      {"an existing output replaced", {{"IN.WAV", wav}, {"OUT.SND", rawFile(50)}},
+       "IN.WAV OUT.SND S", "Door bell\n", {}},
+      {"an existing output, the end of input at the description",
+       {{"IN.WAV", wav}, {"OUT.SND", rawFile(50)}}, "IN.WAV OUT.SND S", "", {}},
       // The restore of a short file converted in place sets its length.
       {"a short file in place, the end of input at the description",
        {{"IN.RAW", rawFile(100)}}, "IN.RAW IN.RAW S 8000 300", "", {}},
@@ -235,7 +245,8 @@ TEST(PassedOver, EINTROnEveryCallChangesNothing) {
   }
   // The sentinel: every call the scenarios make was interrupted.
   for (const char* call : {"open", "close", "pread", "pwrite", "read", "write", "copyFileRange",
-                           "unlink", "stat", "lstat", "fstat", "readDirectory", "ftruncate"})
+                           "unlink", "rename", "linkat", "fchmod", "writable", "stat", "lstat",
+                           "fstat", "readDirectory", "ftruncate"})
     EXPECT_GT(seen.struck[call], 0) << call << " was never called";
 }
 

@@ -28,17 +28,22 @@ using PwriteCall = std::function<ssize_t(int fd, const void* bytes, size_t count
 // No host fault: the run is abandoned by its replies or its values.
 const Injection noFault;
 
-// The header is written one record per pwrite, from record 1 on; the copy
-// before it uses other calls. `fault` replaces the real call for the
-// record-th pwrite only, so that the writing back of kept bytes works.
+// The header goes out in one pwrite from record 1 on; the copy before it
+// uses other calls. A fault at a record lets that write move the records
+// before it and `partBytes` of the record itself; `fault` then replaces the
+// host call asked for the rest. Later pwrites (the writing back of kept
+// bytes) are real.
 using PwriteFault = std::function<ssize_t(const PwriteCall& real, int fd,
                                           const void* bytes, size_t count, off_t offset)>;
 
-Injection atHeaderRecord(int record, PwriteFault fault) {
-  return [record, fault](dos::HostCalls& host, int& faults) {
-    host.pwrite = [&faults, record, fault, real = host.pwrite, calls = 0](
+Injection atHeaderRecord(int record, std::size_t partBytes, PwriteFault fault) {
+  const std::size_t moved = static_cast<std::size_t>(record - 1) * 8 + partBytes;
+  return [moved, fault](dos::HostCalls& host, int& faults) {
+    host.pwrite = [&faults, moved, fault, real = host.pwrite, calls = 0](
                       int fd, const void* bytes, size_t count, off_t offset) mutable {
-      if (++calls != record) return real(fd, bytes, count, offset);
+      ++calls;
+      if (calls == 1 && moved > 0) return real(fd, bytes, moved, offset);
+      if (calls != (moved > 0 ? 2 : 1)) return real(fd, bytes, count, offset);
       ++faults;
       return fault(real, fd, bytes, count, offset);
     };
@@ -46,24 +51,29 @@ Injection atHeaderRecord(int record, PwriteFault fault) {
 }
 
 // Three bytes of the record reach the disk, then it is full.
-ssize_t diskFills(const PwriteCall& real, int fd, const void* bytes, size_t,
-                  off_t offset) {
-  return real(fd, bytes, 3, offset);
+Injection diskFillsAt(int record) {
+  return atHeaderRecord(record, 3, [](const PwriteCall&, int, const void*, size_t, off_t) {
+    errno = ENOSPC;
+    return ssize_t{-1};
+  });
 }
 
-ssize_t deviceFails(const PwriteCall&, int, const void*, size_t, off_t) {
-  errno = EIO;
-  return -1;
+Injection deviceFailsAt(int record) {
+  return atHeaderRecord(record, 0, [](const PwriteCall&, int, const void*, size_t, off_t) {
+    errno = EIO;
+    return ssize_t{-1};
+  });
 }
 
-// The record is written, and a stop signal arrives with it.
-PwriteFault signalArrives(int signal) {
-  return [signal](const PwriteCall& real, int fd, const void* bytes,
-                  size_t count, off_t offset) {
+// The header is written from the record on, and a stop signal arrives with
+// that write.
+Injection signalArrivesAt(int record, int signal) {
+  return atHeaderRecord(record, 0, [signal](const PwriteCall& real, int fd, const void* bytes,
+                                            size_t count, off_t offset) {
     const ssize_t written = real(fd, bytes, count, offset);
     std::raise(signal);
     return written;
-  };
+  });
 }
 
 // The copy moves its data, and a stop signal arrives with its last piece:
@@ -116,15 +126,15 @@ std::vector<Case> headerWriteCases() {
         const std::string at = std::string(1, letter) + " record " + std::to_string(record) +
                                (inPlace ? " in place" : "");
         cases.push_back({"disk full at " + at, "IN.WAV", wav, output, letter, "",
-                         repliesFor(letter), atHeaderRecord(record, diskFills), 1, kDiskFull});
+                         repliesFor(letter), diskFillsAt(record), 1, kDiskFull});
         cases.push_back({"device error at " + at, "IN.WAV", wav, output, letter, "",
-                         repliesFor(letter), atHeaderRecord(record, deviceFails), 1, kInternal});
+                         repliesFor(letter), deviceFailsAt(record), 1, kInternal});
       }
     }
     cases.push_back({std::string("disk full at the last SND record of a short file") +
                          (inPlace ? " in place" : ""),
                      "IN.RAW", shortRaw, inPlace ? "IN.RAW" : "OUT.SND", 'S', "8000 300",
-                     "Door bell\n", atHeaderRecord(16, diskFills), 1, kDiskFull});
+                     "Door bell\n", diskFillsAt(16), 1, kDiskFull});
   }
   return cases;
 }
@@ -164,11 +174,11 @@ std::vector<Case> signalsDuringTheWrites() {
     const std::string place = inPlace ? " in place" : "";
     const std::string converting = "Converting MicroSoft WAV to Creative Labs VOC";
     cases.push_back({"SIGTERM at the second record" + place, "IN.WAV", wav, output, 'V', "", "",
-                     atHeaderRecord(2, signalArrives(SIGTERM)), 128 + SIGTERM, converting});
+                     signalArrivesAt(2, SIGTERM), 128 + SIGTERM, converting});
     cases.push_back({"SIGHUP at the last record" + place, "IN.WAV", wav, output, 'V', "", "",
-                     atHeaderRecord(4, signalArrives(SIGHUP)), 128 + SIGHUP, converting});
+                     signalArrivesAt(4, SIGHUP), 128 + SIGHUP, converting});
     cases.push_back({"SIGINT at the first record" + place, "IN.WAV", wav, output, 'V', "", "",
-                     atHeaderRecord(1, signalArrives(SIGINT)), 128 + SIGINT,
+                     signalArrivesAt(1, SIGINT), 128 + SIGINT,
                      converting + "*Break*\r\n"});
   }
   return cases;

@@ -130,6 +130,32 @@ StartedProgram::~StartedProgram() {
     if (fd >= 0) close(fd);
 }
 
+std::string StartedProgram::hiddenCopyName(int count, const std::string& output) const {
+  return ".pelatone-" + std::to_string(pid_) + "-" + std::to_string(count) + "-" + output;
+}
+
+bool StartedProgram::waitForCopyIn(const std::filesystem::path& directory) {
+  namespace fs = std::filesystem;
+  const std::string folder = fs::canonical(directory).string() + "/";
+  const fs::path descriptors = "/proc/" + std::to_string(pid_) + "/fd";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!ended_ && std::chrono::steady_clock::now() < deadline) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(descriptors, error)) {
+      const std::string file = fs::read_symlink(entry.path(), error).string();
+      if (error || !file.starts_with(folder)) continue;
+      const std::string name = file.substr(folder.size());
+      if (name.ends_with(" (deleted)") || name.starts_with(".pelatone-")) return true;
+    }
+    if (waitpid(pid_, &rawStatus_, WNOHANG) == pid_) {
+      ended_ = true;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return false;
+}
+
 bool StartedProgram::waitFor(const std::filesystem::path& file) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!ended_ && std::chrono::steady_clock::now() < deadline) {

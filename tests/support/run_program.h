@@ -53,6 +53,12 @@ class StartedProgram {
 
   /// True once `file` exists; false when the program ended first or 20 s passed.
   bool waitFor(const std::filesystem::path& file);
+  /// Waits (up to 20 s) until the program holds a copy open in `directory`:
+  /// an unnamed file there, or one under a hidden name.
+  bool waitForCopyIn(const std::filesystem::path& directory);
+  /// The hidden name under which this program makes its count-th copy for
+  /// the output name `output` (count from 1).
+  std::string hiddenCopyName(int count, const std::string& output) const;
   void send(int signal);
   /// Feeds the rest of the input, reads both outputs to their ends and waits
   /// for the program (killing it after the options' timeout).
