@@ -11,7 +11,9 @@ struct ConversionJob {
   std::string outputPattern;
   std::string targetFormat;
   float speed = 0;
-  float size = 0;
+  /// Held in double precision: a size fills a four-byte length, and single
+  /// precision would round an odd size above 16 MiB to its neighbour.
+  double size = 0;
 
   bool operator==(const ConversionJob&) const = default;
 };

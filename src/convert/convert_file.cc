@@ -48,7 +48,7 @@ ConversionOutcome convertFile(ConversionContext& context,
                                    std::uint32_t{header.sizeHigh} << 16 |
                                    std::uint32_t{header.sizeMiddle} << 8 | header.sizeLow;
   job.speed = static_cast<float>(rateNumber);
-  job.size = static_cast<float>(sizeNumber);
+  job.size = sizeNumber;
 
   console.writeText("The file was sampled at");
   console.writeNumber(rateNumber, false);

@@ -20,10 +20,10 @@ namespace {
 /// The nearest whole number, halves to the even neighbour; raises 6 outside
 /// lowest to highest (NaN fails both comparisons and is refused with the
 /// rest).
-std::int64_t nearestWhole(float value, double lowest, double highest) {
+std::int64_t nearestWhole(double value, double lowest, double highest) {
   const int previousMode = std::fegetround();
   std::fesetround(FE_TONEAREST);
-  const double whole = std::nearbyint(static_cast<double>(value));
+  const double whole = std::nearbyint(value);
   std::fesetround(previousMode);
   if (!(whole >= lowest && whole <= highest)) raise(kOverflow);
   return static_cast<std::int64_t>(whole);
@@ -41,7 +41,7 @@ void setRateBytes(HeaderFields& header, float speed) {
   header.rateHigh = byteOf(bits, 1);
 }
 
-void setSizeBytes(HeaderFields& header, float size) {
+void setSizeBytes(HeaderFields& header, double size) {
   // A size fills the four bytes of a WAV or SND length, so it may reach
   // 4294967295; a negative one gives its 32-bit two's complement.
   const auto bits =

@@ -17,6 +17,6 @@ std::int32_t headerWholeNumber(float value);
 void setRateBytes(HeaderFields& header, float speed);
 /// sizeLow, sizeMiddle, sizeHigh and sizeTop: the 32 bits of the rounded
 /// size. Raises 6 below -2147483648 or above 4294967295.
-void setSizeBytes(HeaderFields& header, float size);
+void setSizeBytes(HeaderFields& header, double size);
 
 }  // namespace pelatone

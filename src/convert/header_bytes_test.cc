@@ -33,7 +33,7 @@ TEST(HeaderBytes, SpeedGivesTheLowSixteenBitsOfTheRoundedNumber) {
 }
 
 struct SizeCase {
-  float size;
+  double size;
   std::uint8_t low, middle, high, top;
 };
 
@@ -43,8 +43,9 @@ TEST(HeaderBytes, SizeGivesTheThirtyTwoBitsOfTheRoundedNumber) {
       {256, 0x00, 0x01, 0x00, 0x00},         {65535, 0xFF, 0xFF, 0x00, 0x00},
       {65536, 0x00, 0x00, 0x01, 0x00},       {16777215, 0xFF, 0xFF, 0xFF, 0x00},
       {16777216, 0x00, 0x00, 0x00, 0x01},    {20971520, 0x00, 0x00, 0x40, 0x01},
-      {3000000000.0f, 0x00, 0x5E, 0xD0, 0xB2},  // beyond the signed range: a size still
-      {4294967040.0f, 0x00, 0xFF, 0xFF, 0xFF},  // the largest float below 2^32
+      {16777217, 0x01, 0x00, 0x00, 0x01},    {4294967295.0, 0xFF, 0xFF, 0xFF, 0xFF},
+      {3000000000.0, 0x00, 0x5E, 0xD0, 0xB2},  // beyond the signed range: a size still
+      {4294967040.0, 0x00, 0xFF, 0xFF, 0xFF},
       {100, 0x64, 0x00, 0x00, 0x00},         {-1, 0xFF, 0xFF, 0xFF, 0xFF},
   };
   for (const auto& c : cases) {
@@ -55,7 +56,7 @@ TEST(HeaderBytes, SizeGivesTheThirtyTwoBitsOfTheRoundedNumber) {
     EXPECT_EQ(header.sizeHigh, c.high) << c.size;
     EXPECT_EQ(header.sizeTop, c.top) << c.size;
   }
-  for (const float refused : {4294967296.0f, -2147483904.0f}) {
+  for (const double refused : {4294967296.0, -2147483649.0}) {
     HeaderFields header;
     try {
       setSizeBytes(header, refused);

@@ -38,10 +38,13 @@ std::string wordAt(const std::vector<std::string>& words, std::size_t i) {
   return i < words.size() ? words[i] : std::string();
 }
 
+// The value of a word; 0 for a word not given.
+double numberAt(const std::vector<std::string>& words, std::size_t i) {
+  return i < words.size() ? console::numericValueOfWord(words[i]) : 0.0;
+}
+
 // The value rounded to single precision; beyond its range, infinity.
-float numberAt(const std::vector<std::string>& words, std::size_t i) {
-  if (i >= words.size()) return 0.0f;
-  const double value = console::numericValueOfWord(words[i]);
+float singlePrecision(double value) {
   if (value > std::numeric_limits<float>::max())
     return std::numeric_limits<float>::infinity();
   if (value < -std::numeric_limits<float>::max())
@@ -96,7 +99,7 @@ void readArguments(console::Console& console, ConversionJob& job) {
   job.inputPattern = wordAt(words, 0);
   job.outputPattern = wordAt(words, 1);
   job.targetFormat = wordAt(words, 2);
-  job.speed = numberAt(words, 3);
+  job.speed = singlePrecision(numberAt(words, 3));
   job.size = numberAt(words, 4);
 }
 

@@ -58,6 +58,9 @@ TEST(ReadArguments, NumericWords) {
   for (const auto& c : cases)
     EXPECT_EQ(jobFromTail("A B C " + c.word).speed, c.value) << c.word;
   EXPECT_TRUE(std::isinf(jobFromTail("A B C 1 1E999").size));
+  // A size is kept whole beyond single precision's 24 bits.
+  EXPECT_EQ(jobFromTail("A B C 1 16777217").size, 16777217.0);
+  EXPECT_EQ(jobFromTail("A B C 1 &H7FFF").size, 32767.0);
 }
 
 TEST(ReadArguments, MissingWordsGiveEmptyTextsAndZeros) {
