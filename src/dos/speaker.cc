@@ -31,7 +31,9 @@ std::thread threadWithoutSignals(Body body) {
 }
 }  // namespace
 
-Speaker::Speaker() : thread_(threadWithoutSignals([this] { play(); })) {}
+Speaker::Speaker(ToneTiming timing)
+    : thread_(timing == ToneTiming::real ? threadWithoutSignals([this] { play(); })
+                                         : std::thread()) {}
 
 Speaker::~Speaker() {
   {
@@ -39,10 +41,11 @@ Speaker::~Speaker() {
     quit_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 void Speaker::queue(int frequency, int steps) {
+  if (!thread_.joinable()) return;  // no player: the tone is over at once
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(Tone{frequency, steps});
