@@ -180,15 +180,17 @@ for kind, (tag, whole, tail) in TRUNCATED.items():
         SEEDS[f"truncated_{kind}_{after}"] = seed(tail, "Cut\n", whole[:len(tag) + after])
 
 
-def main():
+def write_seeds(seeds, usage):
+    """Writes each seed of `seeds` (name: bytes) into the directory that the
+    command line names, which is made if need be."""
     if len(sys.argv) != 2:
-        sys.exit("usage: make_corpus.py DIRECTORY")
+        sys.exit(usage)
     directory = sys.argv[1]
     os.makedirs(directory, exist_ok=True)
-    for name, data in SEEDS.items():
+    for name, data in seeds.items():
         with open(os.path.join(directory, name), "wb") as out:
             out.write(data)
 
 
 if __name__ == "__main__":
-    main()
+    write_seeds(SEEDS, "usage: make_corpus.py DIRECTORY")

@@ -11,6 +11,9 @@ import os
 import struct
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_corpus  # noqa: E402
+
 KEYS, EDITOR, SCANNER, FORM = range(4)
 
 # The bytes a terminal sends for the editing keys.
@@ -73,15 +76,5 @@ SEEDS = {
 }
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make_keys_corpus.py DIRECTORY")
-    directory = sys.argv[1]
-    os.makedirs(directory, exist_ok=True)
-    for name, data in SEEDS.items():
-        with open(os.path.join(directory, name), "wb") as out:
-            out.write(data)
-
-
 if __name__ == "__main__":
-    main()
+    make_corpus.write_seeds(SEEDS, "usage: make_keys_corpus.py DIRECTORY")
