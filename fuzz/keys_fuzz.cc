@@ -8,7 +8,8 @@
 //           0  keys: the rest decoded into keys, as the keyboard decodes the
 //              bytes of a terminal
 //           1  editor: byte 1 the line's limit; the rest decoded into keys
-//              and pressed into reply editors, one line after another
+//              and pressed into reply editors, one line after another, and
+//              the end of input last
 //           2  scanner: byte 1 where the number begins; the rest a reply
 //              to a number question and a command-line word
 //           3  form: the next 4 bytes (zeros where they are missing) as an
@@ -109,6 +110,9 @@ void fuzzEditor(std::uint8_t limit, std::string_view bytes) {
       reached("editor", "entered");
     editor.emplace(limit);  // the next reply line
   });
+  // The keyboard's key once the bytes have run out.
+  check(editor->press({KeyCode::endOfInput}).ending == ReplyEditor::Ending::inputEnded,
+        "the end of input ends the line");
 }
 
 void fuzzScanner(std::uint8_t start, std::string_view reply) {
