@@ -110,8 +110,9 @@ void RunFolder::enter(std::string_view bytes) {
   changeDirectory(run_);
 }
 
-// The folder is read with the host's own calls, without std::filesystem:
-// this runs after every input, and the run itself is hardly slower.
+// The folder is read with the host's own calls rather than through
+// std::filesystem, whose paths each cost an allocation: this runs after
+// every input.
 void RunFolder::leave() {
   changeDirectory(start_);
   DIR* const folder = ::opendir(run_.c_str());
