@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Prints the line coverage of the fuzz corpus by file, and fails unless the
-corpus reaches the conversion and the copy.
+"""Prints the line coverage of a fuzz corpus by file, and fails unless the
+corpus reaches what its target is for.
 
-Reads the coverage that `llvm-cov export` wrote for the fuzz target run over
-its corpus (fuzz/coverage), prints the lines and functions run in each file,
-and checks that every file of src/convert/ with code in it has lines run,
-that every function of src/dos/file_copy.cc ran, and that the command
-interpreter's COPY ran.
+Reads the coverage that `llvm-cov export` wrote for a fuzz target run over
+its corpus (fuzz/coverage) and prints the lines and functions run in each
+file. For the whole-run target ("runs") it checks that every file of
+src/convert/ with code in it has lines run, that every function of
+src/dos/file_copy.cc ran, and that the command interpreter's COPY ran; for
+the keys target ("keys"), that every function of the key decoder, the reply
+editor, the number scanner and the number form ran.
 
-usage: check_coverage.py COVERAGE_JSON SOURCE_DIRECTORY
+usage: check_coverage.py COVERAGE_JSON SOURCE_DIRECTORY [runs|keys]
 """
 import json
 import os
@@ -19,9 +21,15 @@ def is_test_file(name):
     return name.endswith("_test.cc") or name.endswith("_test_support.h")
 
 
+# The files whose every function the keys target's corpus must run.
+KEYS_FILES = ["dos/key_decoder.cc", "console/reply_editor.cc", "console/number_scanner.cc",
+              "console/number_form.cc"]
+
+
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: check_coverage.py COVERAGE_JSON SOURCE_DIRECTORY")
+    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ["runs"], ["keys"]):
+        sys.exit("usage: check_coverage.py COVERAGE_JSON SOURCE_DIRECTORY [runs|keys]")
+    target = sys.argv[3] if len(sys.argv) == 4 else "runs"
     with open(sys.argv[1]) as f:
         data = json.load(f)["data"][0]
     source = os.path.realpath(sys.argv[2])
@@ -39,6 +47,21 @@ def main():
 
     problems = []
 
+    def every_function_ran(name):
+        if name not in lines:
+            problems.append(f"{name} is not in the coverage at all")
+        for function in functions:
+            files = [os.path.relpath(os.path.realpath(f), source) for f in function["filenames"]]
+            if name in files and function["count"] == 0:
+                problems.append(f"{function['name']} of {name} never ran")
+
+    if target == "keys":
+        for name in KEYS_FILES:
+            every_function_ran(name)
+        report(problems, "the corpus does not reach the key decoder, the reply editor, "
+                         "the number scanner and the number form")
+        return
+
     def lines_run(name):
         summary = lines.get(name)
         if summary is None:
@@ -55,13 +78,7 @@ def main():
             if name.endswith(".cc"):
                 problems.append(f"{path} is not in the coverage at all")
 
-    copy = "dos/file_copy.cc"
-    if lines_run(copy) is None:
-        problems.append(f"{copy} is not in the coverage at all")
-    for function in functions:
-        files = [os.path.relpath(os.path.realpath(f), source) for f in function["filenames"]]
-        if copy in files and function["count"] == 0:
-            problems.append(f"{function['name']} of {copy} never ran")
+    every_function_ran("dos/file_copy.cc")
 
     # The interpreter's COPY (mangled: CommandInterpreter::copyFiles).
     copy_runs = [f["count"] for f in functions if "18CommandInterpreter9copyFiles" in f["name"]]
@@ -69,10 +86,14 @@ def main():
     if not copy_runs or sum(copy_runs) == 0:
         problems.append("the command interpreter's COPY never ran")
 
+    report(problems, "the corpus does not reach the conversion and the copy")
+
+
+def report(problems, failure):
     for problem in problems:
         print(f"check_coverage: {problem}", file=sys.stderr)
     if problems:
-        sys.exit("check_coverage: the corpus does not reach the conversion and the copy")
+        sys.exit(f"check_coverage: {failure}")
 
 
 if __name__ == "__main__":

@@ -7,8 +7,9 @@ replies, one byte with the number of host faults, three bytes per fault, the
 tail, the replies, then the bytes of the sound file, which the target stores
 as in.wav. The seeds are small sound files of every kind the program reads
 (WAV, VOC with time constants in each band, SND, headerless data, files cut
-short) under typical command tails and replies, names through the folder's
-directory and link, and host faults at each stage of a conversion.
+short, headers cut at every field behind their tag) under typical command
+tails and replies, names through the folder's directory and link, and host
+faults at each stage of a conversion.
 """
 import os
 import struct
@@ -169,16 +170,31 @@ SEEDS = {
     "fault_fstat": faulty("IN.WAV OUT.VOC V", "", wav(11025, 32), fault("fstat", 0, "EIO")),
 }
 
+# Headers cut short a few bytes behind their tag, every 4 bytes from 4 to
+# 40: each field of each header is the last one read in one of them. The
+# tag, then the command that converts the file to another format.
+TRUNCATED = {
+    "wav": (b"RIFF", wav(11025, 64), "IN.WAV OUT.VOC V"),
+    "voc": (b"Creative Voice File\x1a", voc(150, 64), "IN.WAV OUT.SND S"),
+    "snd": (b"SOUND\x1a", snd(11025, 64), "IN.WAV OUT.WAV W"),
+}
+for kind, (tag, whole, tail) in TRUNCATED.items():
+    assert whole.startswith(tag)
+    for after in range(4, 41, 4):
+        SEEDS[f"truncated_{kind}_{after}"] = seed(tail, "Cut\n", whole[:len(tag) + after])
 
-def main():
+
+def write_seeds(seeds, usage):
+    """Writes each seed of `seeds` (name: bytes) into the directory that the
+    command line names, which is made if need be."""
     if len(sys.argv) != 2:
-        sys.exit("usage: make_corpus.py DIRECTORY")
+        sys.exit(usage)
     directory = sys.argv[1]
     os.makedirs(directory, exist_ok=True)
-    for name, data in SEEDS.items():
+    for name, data in seeds.items():
         with open(os.path.join(directory, name), "wb") as out:
             out.write(data)
 
 
 if __name__ == "__main__":
-    main()
+    write_seeds(SEEDS, "usage: make_corpus.py DIRECTORY")

@@ -11,12 +11,14 @@
 // A length that runs past the end takes what is there. NUL bytes in the tail
 // separate program arguments, so the joining of arguments is fed as well.
 //
-// The file is written as "in.wav" into a fresh working directory of its own
-// (run_folder.h, which also fences every path the run uses into it); the
-// keyboard reads the replies from a pipe that is closed behind them, so the
-// end of the replies ends the run (status 130) instead of a question asking
-// for ever; the screen goes to /dev/null; the built-in command interpreter
-// does the COPY and DIR (COMSPEC is empty, so no host program is started).
+// The file is written as "in.wav" into a working directory that every run
+// finds in the same state (run_folder.h, which also fences every path the
+// run uses into it); the keyboard reads the replies from a pipe that is
+// closed behind them, so the end of the replies ends the run (status 130)
+// instead of a question asking for ever; the screen goes to /dev/null; the
+// built-in command interpreter does the COPY and DIR (COMSPEC is empty, so
+// no host program is started); the speaker has no timing, so no thread is
+// started either.
 //
 // Two settings serve to look at one run:
 //   PELATONE_FUZZ_SCREEN  a file that receives the screen
@@ -27,15 +29,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "dos/program_segment.h"
@@ -111,42 +109,6 @@ int pipeHolding(const std::string& bytes) {
   return fds[0];
 }
 
-// The host has no speaker and the tones' timing is no part of what is fuzzed,
-// but the completion chime takes a tenth of a second of real time, which
-// would make every run that succeeds twenty times slower than one that
-// fails. This stops each tone soon after it is queued; nothing the program
-// says or writes depends on the speaker.
-class ToneSilencer {
- public:
-  explicit ToneSilencer(pelatone::dos::Speaker& speaker)
-      : thread_([this, &speaker] {
-          // Tones come in series: right after one is stopped the next is
-          // watched for by yielding; a while after the last, by sleeping.
-          int sinceLastTone = kWatchfulTurns;
-          while (!done_.load()) {
-            if (!speaker.idle()) {
-              speaker.stop();
-              sinceLastTone = 0;
-            }
-            if (++sinceLastTone < kWatchfulTurns)
-              std::this_thread::yield();
-            else
-              std::this_thread::sleep_for(std::chrono::microseconds(50));
-          }
-        }) {}
-  ToneSilencer(const ToneSilencer&) = delete;
-  ToneSilencer& operator=(const ToneSilencer&) = delete;
-  ~ToneSilencer() {
-    done_.store(true);
-    thread_.join();
-  }
-
- private:
-  static constexpr int kWatchfulTurns = 2000;
-  std::atomic<bool> done_{false};
-  std::thread thread_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -166,14 +128,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.outputFd = screenFd;
   settings.errorFd = screenFd;
   settings.commandTail = commandTailOf(input.tail);
+  // The tones' timing is no part of what is fuzzed, and the completion
+  // chime alone would take a tenth of a second of every run that succeeds.
+  settings.toneTiming = pelatone::dos::ToneTiming::none;
   int status = -1;
   {
     pelatone::Machine machine(settings);
     folder.confine(machine.host);
     pelatone::fuzz::layFaults(machine.host, input.faults);
-    const ToneSilencer silencer(machine.speaker);
-    auto program = std::make_unique<pelatone::Program>(machine);
-    status = pelatone::runProgram(*program);
+    // On the stack, which every run finds mapped already: on the heap, the
+    // sanitizer's quarantine of freed memory would hand each run the 64 KiB
+    // of its data segment in pages never touched before.
+    pelatone::Program program(machine);
+    status = pelatone::runProgram(program);
   }
   ::close(settings.inputFd);
   if (const char* keep = std::getenv("PELATONE_FUZZ_KEEP")) {

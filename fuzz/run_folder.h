@@ -1,10 +1,15 @@
 // The folder that one fuzzed run works in, and the fence around it.
 //
-// Each run gets a fresh folder and runs with it as the working directory,
-// so the names the program is given are looked up there, relative ones
-// too, as in any use of the program. The names are typed by an adversary
+// Each run works in the run folder, with it as the working directory, so
+// the names the program is given are looked up there, relative ones too, as
+// in any use of the program. The folder lies on a memory file system where
+// there is one (/dev/shm), so that no run waits for a disk. It is made once
+// and brought back to its starting state after each run: what the run made
+// is removed, what it removed or changed is made again, and the input file
+// is written afresh before the next run, so that every run finds the same
+// folder. The names are typed by an adversary
 // (absolute paths, "..", drive letters), so every host call of the run that
-// takes a path (open, stat, unlink, directory listing) is fenced: a path
+// takes a path (open, stat, lstat, unlink, directory listing) is fenced: a path
 // that lies outside the folder once it is made absolute from the folder and
 // "." and ".." are folded away is refused with EACCES before the real call
 // is made. Folding by the letters is enough because nothing in the folder
@@ -13,7 +18,9 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/host_calls.h"
 
@@ -24,18 +31,19 @@ class RunFolder {
   /// The name of the file that holds the fuzzed bytes.
   static constexpr std::string_view inputName = "in.wav";
 
-  /// Makes the folder that holds the run folders (the process removes it
-  /// at exit) and notes the working directory.
+  /// Makes the run folder (the process removes it at exit) holding a
+  /// directory "sub" and a symbolic link "link.voc" to the input, and notes
+  /// the working directory.
   void make();
 
-  /// Makes a fresh run folder holding the input file with `bytes`, a
-  /// directory "sub" and a symbolic link "link.voc" to the input, and makes
-  /// it the working directory.
+  /// Writes the input file with `bytes` and makes the run folder the
+  /// working directory.
   void enter(std::string_view bytes);
 
   /// Goes back to the working directory that the process started in (the
   /// fuzzer's own relative names, as its corpus, are taken from there) and
-  /// removes the run folder with everything in it.
+  /// brings the run folder back to the state that make() left it in, the
+  /// input file aside.
   void leave();
 
   /// Copies everything in the run folder into `directory` (to look at
@@ -50,6 +58,8 @@ class RunFolder {
 
   std::filesystem::path root_;
   std::filesystem::path run_;
+  std::vector<std::string> runParts_;  // run_'s components
+  std::filesystem::path inputPath_;
   std::filesystem::path start_;
 };
 

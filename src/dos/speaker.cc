@@ -37,7 +37,9 @@ std::thread threadWithoutSignals(Body body) {
 }
 }  // namespace
 
-Speaker::Speaker() : thread_(threadWithoutSignals([this] { play(); })) {}
+Speaker::Speaker(ToneTiming timing)
+    : thread_(timing == ToneTiming::real ? threadWithoutSignals([this] { play(); })
+                                         : std::thread()) {}
 
 Speaker::~Speaker() {
   {

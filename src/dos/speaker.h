@@ -1,8 +1,9 @@
 // The tone player: a background thread that plays a queue of tones, each a
 // number of steps of 1/32 clock tick (about 1.7 ms), back to back. The host
-// has no PC speaker, so tones are silent; their timing holds. When the host
-// cannot start the thread (too little address space for its stack), the
-// run goes on without tones: each one is dropped as it is queued.
+// has no PC speaker, so tones are silent; their timing holds. A speaker made
+// without timing starts no thread, and when the host cannot start the thread
+// (too little address space for its stack) the run goes on without tones:
+// either way each tone is over as soon as it is queued.
 #pragma once
 
 #include <condition_variable>
@@ -12,12 +13,16 @@
 
 namespace pelatone::dos {
 
+/// Whether tones take their time (a player thread counts their steps out)
+/// or none (no thread; every wait for the speaker returns at once).
+enum class ToneTiming { real, none };
+
 class Speaker {
  public:
   /// One step: 1/32 of a clock tick of 1/18.2 s.
   static constexpr double stepSeconds = 1.0 / (18.2 * 32.0);
 
-  Speaker();
+  explicit Speaker(ToneTiming timing = ToneTiming::real);
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
   ~Speaker();

@@ -98,5 +98,19 @@ TEST(Speaker, WithoutAThreadTheRunGoesOnWithoutTones) {
 #endif
 }
 
+// Without timing no player runs, so a wait that counted on one would block
+// for ever: every tone must be over at once.
+TEST(Speaker, WithoutTimingEveryToneIsOverAtOnce) {
+  Speaker speaker(ToneTiming::none);
+  for (int i = 0; i < 3; ++i) speaker.queue(440, kLongTone);
+  speaker.waitForRoom(0, 0);
+  speaker.waitIdle();
+  EXPECT_TRUE(speaker.idle());
+  EXPECT_EQ(speaker.waiting(), 0);
+  EXPECT_EQ(speaker.stepsLeft(), 0);
+  speaker.stop();
+  EXPECT_TRUE(speaker.idle());
+}
+
 }  // namespace
 }  // namespace pelatone::dos

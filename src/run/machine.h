@@ -24,6 +24,7 @@ struct MachineSettings {
   bool plainTerminal = false;  // a terminal that takes no escape sequences
   std::string comspec;      // empty when COMSPEC is unset
   std::string commandTail;  // the program segment's tail
+  dos::ToneTiming toneTiming = dos::ToneTiming::real;
 };
 
 struct Machine {
@@ -42,6 +43,7 @@ struct Machine {
                      !settings.plainTerminal),
         errorOutput(settings.errorFd, settings.inputIsTerminal && !settings.outputIsTerminal,
                     settings.outputIsTerminal),
+        speaker(settings.toneTiming),
         interpreter(files, video, settings.comspec),
         interrupts(files),
         commandTail(settings.commandTail) {}
