@@ -31,6 +31,19 @@ bool unnamedFilesUnavailable(int hostErrno) {
          hostErrno == ENOSYS;
 }
 
+// Gives the unnamed file open on `fd` the name `path`, which must be free.
+// The descriptor itself is linked first: that skips a walk through /proc
+// for every file. Linux allows it only to a process that may search every
+// directory, or (from 6.10) to the one that opened the file, and refuses it
+// otherwise as if the file were gone; the file is then linked through its
+// entry in /proc.
+int linkUnnamed(const HostCalls& host, int fd, const char* path) {
+  if (host.linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT && errno != EPERM) return -1;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return host.linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+}
+
 }  // namespace
 
 DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement& made) {
@@ -95,22 +108,13 @@ DosError DosFiles::replace(Replacement& replacement) {
   int moved = 0;
   if (pending.fd >= 0) {
     // The unnamed file gets the name, which must still be free.
-    const std::string self = "/proc/self/fd/" + std::to_string(pending.fd);
-    moved = host_.linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target, AT_SYMLINK_FOLLOW);
-    if (moved != 0 && errno == ENOENT) {
-      // Without /proc the descriptor itself is linked, where that is allowed.
-      if (host_.linkat(pending.fd, "", AT_FDCWD, target, AT_EMPTY_PATH) == 0)
-        moved = 0;
-      else
-        errno = ENOENT;
-    }
+    moved = linkUnnamed(host_, pending.fd, target);
     if (moved != 0 && errno == EEXIST) {
       // Something took the name since the lookup (another run onto the
       // same output): the finished file goes over it by a hidden name.
       pending.hiddenPath = childPath(replacement.directory,
                                      hiddenName(++replacementsMade_, replacement.targetPath));
-      moved = host_.linkat(AT_FDCWD, self.c_str(), AT_FDCWD, pending.hiddenPath.c_str(),
-                           AT_SYMLINK_FOLLOW);
+      moved = linkUnnamed(host_, pending.fd, pending.hiddenPath.c_str());
       if (moved == 0) moved = host_.rename(pending.hiddenPath.c_str(), target);
       else pending.hiddenPath.clear();
     }

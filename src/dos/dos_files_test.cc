@@ -390,6 +390,55 @@ TEST_F(DosFilesTest, ReadAndWriteAreOneHostCallAtThePosition) {
   files_.close(handle.value);
 }
 
+// An unnamed copy takes its name by its descriptor, or through /proc where
+// the host refuses that (as it does a process that may not search every
+// directory); when both are refused the copy stays nameless and goes.
+TEST_F(DosFilesTest, AnUnnamedCopyTakesItsNameByItsDescriptorOrThroughProc) {
+  struct Case {
+    const char* what;
+    int descriptorRefusal;  // errno for a link of the descriptor itself; 0 allows it
+    int procRefusal;        // errno for a link through /proc; 0 allows it
+    std::vector<int> flagsTried;
+    bool named;
+  };
+  const Case cases[] = {
+      {"the descriptor linked", 0, 0, {AT_EMPTY_PATH}, true},
+      {"refused as gone, through /proc", ENOENT, 0, {AT_EMPTY_PATH, AT_SYMLINK_FOLLOW}, true},
+      {"not permitted, through /proc", EPERM, 0, {AT_EMPTY_PATH, AT_SYMLINK_FOLLOW}, true},
+      {"both refused", ENOENT, ENOENT, {AT_EMPTY_PATH, AT_SYMLINK_FOLLOW}, false},
+      {"a disk error is no refusal", EIO, 0, {AT_EMPTY_PATH}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int> flagsTried;
+    calls_.linkat = [&](int fromDirectory, const char* from, int toDirectory, const char* to,
+                        int flags) {
+      flagsTried.push_back(flags);
+      const int refusal = flags == AT_EMPTY_PATH ? c.descriptorRefusal : c.procRefusal;
+      if (refusal != 0) {
+        errno = refusal;
+        return -1;
+      }
+      return ::linkat(fromDirectory, from, toDirectory, to, flags);
+    };
+    Replacement replacement;
+    const DosResult<int> handle = files_.createReplacement(files_.resolve("made.voc"), replacement);
+    ASSERT_TRUE(handle.ok());
+    // Sentinel: the copy is unnamed, so its naming is what is tried here.
+    ASSERT_TRUE(replacement.hiddenPath.empty());
+    files_.write(handle.value, bytes("made"));
+    ASSERT_EQ(files_.close(handle.value), DosError::none);
+    EXPECT_EQ(files_.replace(replacement) == DosError::none, c.named);
+    EXPECT_EQ(files_.discard(replacement), DosError::none);
+    EXPECT_EQ(flagsTried, c.flagsTried);
+    EXPECT_EQ(dir_.exists("MADE.VOC"), c.named);
+    if (c.named) {
+      EXPECT_EQ(dir_.read("MADE.VOC"), bytes("made"));
+    }
+    std::filesystem::remove(dir_ / "MADE.VOC");
+  }
+}
+
 TEST_F(DosFilesTest, NamesWithAProblemOpenNothing) {
   int opens = 0;
   calls_.open = [&](const char*, int, mode_t) {
