@@ -212,7 +212,8 @@ TEST(ConvertFile, ASizeOfSixteenMebibytesOrMoreIsRefusedForAVocTarget) {
     EXPECT_EQ(testing::raisedCode([&] { f.convert("IN.DAT", "OUT.DAT"); }), kTooLargeForVoc)
         << length;
     EXPECT_EQ(f.dir.names(), std::vector<std::string>{"IN.DAT"}) << length;
-    EXPECT_EQ(f.workingFile.firstBytes(), std::string(wav.begin(), wav.begin() + RecordFile::headBytes)) << length;
+    const std::string head(wav.begin(), wav.begin() + RecordFile::headBytes);
+    EXPECT_EQ(f.workingFile.firstBytes(), head) << length;
     const std::string screen = f.screen();
     const std::string ending = "Converting MicroSoft WAV to Creative Labs VOC";
     ASSERT_GE(screen.size(), ending.size());

@@ -26,12 +26,7 @@ TEST(SndHeaderReader, TakesTheFourSizeBytesAndRefusesAFileCutBeforeTheRate) {
   const Bytes size = hexBytes("10 27 40 01");
   std::copy(size.begin(), size.end(), file.begin() + 8);
   f.readWith(sndFormat, file);
-  EXPECT_EQ(f.header.sizeLow, 0x10);
-  EXPECT_EQ(f.header.sizeMiddle, 0x27);
-  EXPECT_EQ(f.header.sizeHigh, 0x40);
-  EXPECT_EQ(f.header.sizeTop, 0x01);
-  EXPECT_EQ(f.header.rateLow, 0x22);
-  EXPECT_EQ(f.header.rateHigh, 0x56);
+  EXPECT_EQ(testing::sizeAndRateBytes(f.header), hexBytes("10 27 40 01 22 56"));
 
   for (std::size_t length : {4u, 11u, 20u, 21u}) {
     ConversionFixture cut;

@@ -27,12 +27,7 @@ TEST(WavHeaderReader, TakesTheFourSizeBytesAndTheRateOfAnEightBitMonoFile) {
   const Bytes length = hexBytes("24 00 40 01");
   std::copy(length.begin(), length.end(), file.begin() + 4);
   f.readWith(wavFormat, file);
-  EXPECT_EQ(f.header.sizeLow, 0x24);
-  EXPECT_EQ(f.header.sizeMiddle, 0x00);
-  EXPECT_EQ(f.header.sizeHigh, 0x40);
-  EXPECT_EQ(f.header.sizeTop, 0x01);
-  EXPECT_EQ(f.header.rateLow, 0x44);
-  EXPECT_EQ(f.header.rateHigh, 0xAC);
+  EXPECT_EQ(testing::sizeAndRateBytes(f.header), hexBytes("24 00 40 01 44 AC"));
 }
 
 TEST(WavHeaderReader, RefusesWhatIsNotEightBitMonoPcmAndAFileCutInsideTheHeader) {

@@ -14,6 +14,14 @@
 
 namespace pelatone::testing {
 
+/// The four size bytes, least significant first, then the two rate bytes:
+/// what a reader took, in the order a header lays them out, to compare with
+/// hexBytes in one assertion.
+inline Bytes sizeAndRateBytes(const HeaderFields& header) {
+  return {header.sizeLow, header.sizeMiddle, header.sizeHigh,
+          header.sizeTop, header.rateLow,    header.rateHigh};
+}
+
 struct ConversionFixture : ConsoleFixture {
   explicit ConversionFixture(const std::string& replies = "") : ConsoleFixture(replies) {}
 
