@@ -7,6 +7,14 @@
 namespace pelatone::dos {
 namespace {
 
+// The host's time as the clock reads it: time() may take a coarser clock,
+// which can still show the second before at a second's turn.
+std::time_t hostNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
 int secondOfDay(std::time_t t) {
   std::tm local{};
   ::localtime_r(&t, &local);
@@ -14,9 +22,9 @@ int secondOfDay(std::time_t t) {
 }
 
 TEST(Clock, GivesTheHostLocalTime) {
-  const int before = secondOfDay(std::time(nullptr));
+  const int before = secondOfDay(hostNow());
   const DosTime now = Clock().now();
-  const int after = secondOfDay(std::time(nullptr));
+  const int after = secondOfDay(hostNow());
   EXPECT_GE(now.hundredths, 0);
   EXPECT_LE(now.hundredths, 99);
   const int shown = now.hours * 3600 + now.minutes * 60 + now.seconds;
