@@ -6,7 +6,7 @@ Reads the coverage that `llvm-cov export` wrote for a fuzz target run over
 its corpus (fuzz/coverage) and prints the lines and functions run in each
 file. For the whole-run target ("runs") it checks that every file of
 src/convert/ with code in it has lines run, that every function of
-src/dos/file_copy.cc ran, and that the command interpreter's COPY ran; for
+src/dos/files/file_copy.cc ran, and that the command interpreter's COPY ran; for
 the keys target ("keys"), that every function of the key decoder, the reply
 editor, the number scanner and the number form ran.
 
@@ -22,7 +22,7 @@ def is_test_file(name):
 
 
 # The files whose every function the keys target's corpus must run.
-KEYS_FILES = ["dos/key_decoder.cc", "console/reply_editor.cc", "console/number_scanner.cc",
+KEYS_FILES = ["dos/devices/key_decoder.cc", "console/reply_editor.cc", "console/number_scanner.cc",
               "console/number_form.cc"]
 
 
@@ -78,7 +78,7 @@ def main():
             if name.endswith(".cc"):
                 problems.append(f"{path} is not in the coverage at all")
 
-    every_function_ran("dos/file_copy.cc")
+    every_function_ran("dos/files/file_copy.cc")
 
     # The interpreter's COPY (mangled: CommandInterpreter::copyFiles).
     copy_runs = [f["count"] for f in functions if "18CommandInterpreter9copyFiles" in f["name"]]

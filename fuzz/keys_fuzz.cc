@@ -33,7 +33,7 @@
 #include "console/number_form.h"
 #include "console/number_scanner.h"
 #include "console/reply_editor.h"
-#include "dos/key_decoder.h"
+#include "dos/devices/key_decoder.h"
 
 namespace {
 

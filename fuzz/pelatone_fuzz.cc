@@ -36,7 +36,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/program_segment.h"
+#include "dos/process/program_segment.h"
 #include "host_faults.h"
 #include "run/machine.h"
 #include "run/program.h"

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/host_calls.h"
+#include "dos/process/host_calls.h"
 
 namespace pelatone::fuzz {
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "console/program_end.h"
-#include "dos/error_output.h"
-#include "dos/program_segment.h"
-#include "dos/standard_handles.h"
-#include "dos/stop_signals.h"
-#include "dos/terminal_type.h"
+#include "dos/devices/error_output.h"
+#include "dos/process/program_segment.h"
+#include "dos/process/standard_handles.h"
+#include "dos/process/stop_signals.h"
+#include "dos/process/terminal_type.h"
 #include "run/machine.h"
 #include "run/program.h"
 #include "run/run_flow.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "dos/clock.h"
-#include "dos/command_interpreter.h"
-#include "dos/error_output.h"
-#include "dos/interrupts.h"
-#include "dos/keyboard.h"
-#include "dos/speaker.h"
-#include "dos/video.h"
+#include "dos/command/command_interpreter.h"
+#include "dos/devices/clock.h"
+#include "dos/devices/error_output.h"
+#include "dos/devices/keyboard.h"
+#include "dos/devices/speaker.h"
+#include "dos/devices/video.h"
+#include "dos/search/interrupts.h"
 
 namespace pelatone::console {
 

@@ -3,7 +3,7 @@
 
 #include "console/console.h"
 #include "console/stop_signal_end.h"
-#include "dos/dos_names.h"
+#include "dos/files/dos_names.h"
 #include "errors/dos_failure_codes.h"
 
 namespace pelatone::console {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "dos/key_decoder.h"
+#include "dos/devices/key_decoder.h"
 
 namespace pelatone::console {
 

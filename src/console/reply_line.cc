@@ -6,7 +6,7 @@
 #include "console/reply_editor.h"
 #include "console/reply_view.h"
 #include "console/stop_signal_end.h"
-#include "dos/stop_signals.h"
+#include "dos/process/stop_signals.h"
 
 namespace pelatone::console {
 namespace {

@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <string>
 
-#include "dos/keyboard.h"
-#include "dos/video.h"
+#include "dos/devices/keyboard.h"
+#include "dos/devices/video.h"
 
 namespace pelatone::console {
 

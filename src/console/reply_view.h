@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dos/video.h"
+#include "dos/devices/video.h"
 
 namespace pelatone::console {
 

@@ -3,7 +3,7 @@
 #include <csignal>
 
 #include "console/program_end.h"
-#include "dos/stop_signals.h"
+#include "dos/process/stop_signals.h"
 
 namespace pelatone::console {
 

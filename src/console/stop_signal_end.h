@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "dos/video.h"
+#include "dos/devices/video.h"
 
 namespace pelatone::console {
 

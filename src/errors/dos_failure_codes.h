@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "dos/dos_error.h"
+#include "dos/files/dos_error.h"
 
 namespace pelatone {
 

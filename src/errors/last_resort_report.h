@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "dos/keyboard.h"
-#include "dos/video.h"
+#include "dos/devices/keyboard.h"
+#include "dos/devices/video.h"
 
 namespace pelatone {
 

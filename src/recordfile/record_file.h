@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/dos_files.h"
+#include "dos/files/dos_files.h"
 
 namespace pelatone {
 

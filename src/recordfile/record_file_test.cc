@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "dos/dos_files.h"
-#include "dos/host_calls.h"
+#include "dos/files/dos_files.h"
+#include "dos/process/host_calls.h"
 #include "errors/failure.h"
 #include "support/raised_code.h"
 #include "support/temp_dir.h"

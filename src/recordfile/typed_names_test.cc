@@ -10,11 +10,11 @@
 #include <set>
 #include <string>
 
-#include "dos/command_interpreter.h"
-#include "dos/directory_search.h"
-#include "dos/dos_files.h"
-#include "dos/host_calls.h"
-#include "dos/video.h"
+#include "dos/command/command_interpreter.h"
+#include "dos/devices/video.h"
+#include "dos/files/dos_files.h"
+#include "dos/process/host_calls.h"
+#include "dos/search/directory_search.h"
 #include "errors/dos_failure_codes.h"
 #include "errors/failure.h"
 #include "recordfile/record_file.h"

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "dos/command_interpreter.h"
+#include "dos/command/command_interpreter.h"
 #include "recordfile/record_file.h"
 
 namespace pelatone {

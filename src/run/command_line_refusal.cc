@@ -5,7 +5,7 @@
 #include "console/program_end.h"
 #include "console/shell_quoting.h"
 #include "convert/sound_formats.h"
-#include "dos/dos_names.h"
+#include "dos/files/dos_names.h"
 #include "run/arguments.h"
 
 namespace pelatone {

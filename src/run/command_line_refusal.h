@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "dos/dos_files.h"
+#include "dos/files/dos_files.h"
 
 namespace pelatone {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "console/shell_quoting.h"
-#include "dos/dos_names.h"
-#include "dos/name_rules.h"
-#include "dos/unseen_names.h"
+#include "dos/files/dos_names.h"
+#include "dos/files/name_rules.h"
+#include "dos/files/unseen_names.h"
 #include "errors/advice_table.h"
 #include "errors/failure.h"
 #include "run/arguments.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "dos/dos_files.h"
+#include "dos/files/dos_files.h"
 #include "errors/error_state.h"
 
 namespace pelatone {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dos/dos_names.h"
+#include "dos/files/dos_names.h"
 #include "run/output_naming.h"
 
 namespace pelatone {

@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "dos/clock.h"
-#include "dos/command_interpreter.h"
-#include "dos/dos_files.h"
-#include "dos/error_output.h"
-#include "dos/host_calls.h"
-#include "dos/interrupts.h"
-#include "dos/keyboard.h"
-#include "dos/speaker.h"
-#include "dos/video.h"
+#include "dos/command/command_interpreter.h"
+#include "dos/devices/clock.h"
+#include "dos/devices/error_output.h"
+#include "dos/devices/keyboard.h"
+#include "dos/devices/speaker.h"
+#include "dos/devices/video.h"
+#include "dos/files/dos_files.h"
+#include "dos/process/host_calls.h"
+#include "dos/search/interrupts.h"
 
 namespace pelatone {
 

@@ -6,7 +6,7 @@
 
 #include "console/program_end.h"
 #include "convert/convert_file.h"
-#include "dos/stop_signals.h"
+#include "dos/process/stop_signals.h"
 #include "errors/advice_table.h"
 #include "errors/failure.h"
 #include "errors/last_resort_report.h"

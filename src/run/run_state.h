@@ -7,7 +7,7 @@
 
 #include "convert/conversion_job.h"
 #include "convert/header_fields.h"
-#include "dos/interrupts.h"
+#include "dos/search/interrupts.h"
 #include "errors/error_state.h"
 #include "recordfile/unfinished_target.h"
 

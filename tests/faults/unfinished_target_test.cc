@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/stop_signals.h"
+#include "dos/process/stop_signals.h"
 #include "support/caught_stop_signals.h"
 #include "support/in_process_run.h"
 #include "support/sound_files.h"

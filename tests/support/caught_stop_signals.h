@@ -7,7 +7,7 @@
 #include <array>
 #include <iterator>
 
-#include "dos/stop_signals.h"
+#include "dos/process/stop_signals.h"
 
 namespace pelatone::testing {
 

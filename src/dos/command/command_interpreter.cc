@@ -1,0 +1,316 @@
+#include "dos/command/command_interpreter.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dos/command/dir_listing.h"
+#include "dos/files/dos_names.h"
+
+extern char** environ;
+
+namespace pelatone::dos {
+namespace {
+
+constexpr std::uint8_t kMessageAttribute = 0x07;
+
+CommandOutcome known(DosError error = DosError::none, DosStep step = DosStep::copying) {
+  return {CommandOutcome::Start::started, true, {error, step}};
+}
+
+CommandOutcome sourceFailure(DosError error, DosStep step = DosStep::copying) {
+  CommandOutcome outcome = known(error, step);
+  outcome.sourceFailed = true;
+  return outcome;
+}
+
+/// COMMAND.COM is built in: it serves when COMSPEC is unset or its last
+/// path component is COMMAND.COM.
+bool servesItself(std::string_view comspec) {
+  return comspec.empty() || equalsIgnoringCase(lastComponentOf(comspec), "COMMAND.COM");
+}
+
+/// The words of a command, split at blanks only, and whether its last word
+/// was the redirection ">nul".
+struct SplitCommand {
+  std::vector<std::string_view> words;
+  bool discardMessages = false;
+};
+
+SplitCommand splitCommand(std::string_view command) {
+  SplitCommand split;
+  std::size_t start = 0;
+  while (start < command.size()) {
+    if (command[start] == ' ') {
+      ++start;
+      continue;
+    }
+    std::size_t end = command.find(' ', start);
+    if (end == std::string_view::npos) end = command.size();
+    split.words.push_back(command.substr(start, end - start));
+    start = end;
+  }
+  if (split.words.size() > 1 && equalsIgnoringCase(split.words.back(), ">nul")) {
+    split.words.pop_back();
+    split.discardMessages = true;
+  }
+  return split;
+}
+
+// DOS's message for a target that could not be created or written.
+std::string_view creationMessage(DosError error) {
+  switch (error) {
+    case DosError::pathNotFound: return "Path not found";
+    case DosError::accessDenied:
+    case DosError::sharingViolation:
+    case DosError::lockViolation:
+    case DosError::writeProtected: return "Access denied";
+    case DosError::diskFull:
+    case DosError::directoryFull: return "Insufficient disk space";
+    default: return "File creation error";
+  }
+}
+
+// A source that cannot be opened is reported as missing, unless its disk
+// failed or DOS has a message of its own for the cause.
+bool sourceSeemsMissing(DosError error) {
+  return !isCritical(error) && creationMessage(error) == "File creation error";
+}
+
+}  // namespace
+
+/// The command's messages on the screen, unless the command was redirected
+/// to NUL.
+class CommandInterpreter::Messages {
+ public:
+  Messages(Video& video, bool discarded) : video_(video), discarded_(discarded) {}
+
+  void line(std::string_view text) {
+    if (discarded_) return;
+    for (char c : text) video_.putCharacter(static_cast<std::uint8_t>(c), kMessageAttribute);
+    video_.lineEnd();
+  }
+  void line(std::string_view text, std::string_view name) {
+    line(std::string(text) + std::string(name));
+  }
+  void filesCopied(int count) { line("        " + std::to_string(count) + " file(s) copied"); }
+
+ private:
+  Video& video_;
+  bool discarded_;
+};
+
+CommandInterpreter::CommandInterpreter(DosFiles& files, Video& video, std::string comspec)
+    : files_(files), video_(video), comspec_(std::move(comspec)) {}
+
+CommandOutcome CommandInterpreter::run(std::string_view command, CopyTarget copied) {
+  if (!servesItself(comspec_)) return startProgram(command);
+
+  const SplitCommand split = splitCommand(command);
+  if (split.words.empty()) return known();
+  Messages messages(video_, split.discardMessages);
+  const Words arguments(split.words.begin() + 1, split.words.end());
+  const std::string verb = upperCase(split.words.front());
+  CommandOutcome outcome;
+  if (verb == "COPY") {
+    outcome = copyFiles(arguments, messages, copied);
+  } else if (verb == "DIR") {
+    outcome = listDirectory(arguments, messages);
+  } else {
+    messages.line("Bad command or file name");
+    outcome = known(DosError::badCommand, DosStep::startingProgram);
+  }
+  video_.flush();
+  return outcome;
+}
+
+CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& messages,
+                                             CopyTarget copied) {
+  if (arguments.empty()) {
+    messages.line("Required parameter missing");
+    return known(DosError::badCommandLine);
+  }
+  // The program always names a target; without one (an empty output name)
+  // nothing is copied, and the missing name is reported as the empty name
+  // it is, instead of leaving a stray copy in the current directory.
+  if (arguments.size() == 1) {
+    messages.line("Required parameter missing");
+    return known(DosError::noName, DosStep::naming);
+  }
+  // A name with a blank in it arrives as more than two words: no DOS name
+  // holds a blank.
+  if (arguments.size() > 2) {
+    messages.line("Too many parameters - ", arguments[2]);
+    return known(DosError::badCommandLine);
+  }
+
+  const ResolvedName source = files_.resolve(arguments[0]);
+  const std::string targetText(arguments[1]);
+  const ResolvedName target = files_.resolve(targetText);
+  // Both names are checked before anything is opened or created.
+  const bool sourceRefused = source.problem != NameProblem::none;
+  if (sourceRefused || target.problem != NameProblem::none) {
+    const NameProblem problem = sourceRefused ? source.problem : target.problem;
+    if (problem == NameProblem::unknownDrive) {
+      messages.line("Invalid drive specification");
+    } else {
+      messages.line("Invalid filename - ", sourceRefused ? arguments[0] : targetText);
+      messages.filesCopied(0);
+    }
+    if (sourceRefused) return sourceFailure(nameError(problem), DosStep::naming);
+    return known(nameError(problem), DosStep::naming);
+  }
+  if (!source.fileExists) {
+    messages.line("File not found - ", arguments[0]);
+    messages.filesCopied(0);
+    return sourceFailure(DosError::fileNotFound);
+  }
+
+  // The conversion works on the target name itself, so a target that is a
+  // directory (or ends in a separator, as only a directory name can) is
+  // refused before anything is written: it never receives the file under
+  // another name.
+  const char last = targetText.back();
+  const bool endsInSeparator = last == '\\' || last == '/';
+  if (!target.directoryExists || (endsInSeparator && !target.isDirectory)) {
+    messages.line(creationMessage(DosError::pathNotFound));
+    messages.filesCopied(0);
+    return known(DosError::pathNotFound);
+  }
+  // A directory's name is taken: no file is created under it.
+  if (target.isDirectory) {
+    messages.line(creationMessage(DosError::fileExists));
+    messages.filesCopied(0);
+    return known(DosError::fileExists);
+  }
+  // The same file: left as it is. Under the source's own DOS path that is
+  // the file converted in place; under another name (a hard link, a
+  // symbolic link, a path through a directory link) it is refused, as the
+  // user named two files and only one exists. A symbolic link named as both
+  // is refused too: converting it in place would write through the link.
+  if (files_.sameFile(source, target)) {
+    messages.line("File cannot be copied onto itself");
+    messages.filesCopied(0);
+    if (target.dosPath.text() != source.dosPath.text() || files_.isSymbolicLink(target))
+      return known(DosError::fileExists);
+    CommandOutcome outcome = known();
+    outcome.ontoItself = true;
+    return outcome;
+  }
+
+  const DosResult<int> input = files_.open(source, Access::readOnly);
+  if (!input.ok()) {
+    const DosError cause = files_.extendedError();
+    messages.line(sourceSeemsMissing(cause) ? "File not found - " : "Access denied - ",
+                  arguments[0]);
+    messages.filesCopied(0);
+    return sourceFailure(cause);
+  }
+  // The copy is made as a replacement, without a name or under a hidden
+  // one, and takes the target's name only when it is whole, so that the
+  // name never holds a half-made file.
+  Replacement replacement;
+  const DosResult<int> output = files_.createReplacement(target, replacement);
+  if (!output.ok()) {
+    const DosError cause = files_.extendedError();
+    files_.close(input.value);
+    messages.line(creationMessage(cause));
+    messages.filesCopied(0);
+    return known(cause);
+  }
+
+  // The source was opened just now: it is copied from its start.
+  DosError error = DosError::none;
+  if (files_.copy(input.value, output.value) != DosError::none) error = files_.extendedError();
+  files_.close(input.value);
+  const bool keptOpen = error == DosError::none && copied == CopyTarget::keptOpen;
+  if (!keptOpen) {
+    const DosError closing = files_.close(output.value);
+    if (error == DosError::none && closing != DosError::none) error = files_.extendedError();
+    if (error == DosError::none && files_.replace(replacement) != DosError::none)
+      error = files_.extendedError();
+  }
+  if (error != DosError::none) {
+    // A half-written copy is no copy: it is removed, and the target keeps
+    // what it held.
+    files_.discard(replacement);
+    messages.line(creationMessage(error));
+    messages.filesCopied(0);
+    return known(error);
+  }
+  messages.filesCopied(1);
+  CommandOutcome outcome = known();
+  if (keptOpen) {
+    outcome.targetHandle = output.value;
+    outcome.replacement = std::move(replacement);
+  }
+  return outcome;
+}
+
+CommandOutcome CommandInterpreter::listDirectory(const Words& arguments, Messages& messages) {
+  if (arguments.size() > 1) {
+    messages.line("Too many parameters - ", arguments[1]);
+    return known(DosError::badCommandLine, DosStep::searching);
+  }
+  const std::optional<std::vector<std::string>> listing =
+      directoryListing(files_, arguments.empty() ? std::string_view() : arguments[0]);
+  if (!listing) {
+    messages.line("File not found");
+    return known(DosError::fileNotFound, DosStep::searching);
+  }
+  for (const std::string& line : *listing) messages.line(line);
+  return known(DosError::none, DosStep::searching);
+}
+
+// Another host program named by COMSPEC: started directly, never through a
+// shell, with "/C" and the command text as its two arguments, its output
+// going where the screen goes. Its result cannot be known.
+CommandOutcome CommandInterpreter::startProgram(std::string_view command) {
+  video_.flush();  // what stands on the screen comes before the program's output
+
+  std::string program = comspec_;
+  std::string option = "/C";
+  std::string text(command);
+  char* arguments[] = {program.data(), option.data(), text.data(), nullptr};
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (video_.outputFd() != STDOUT_FILENO)
+    posix_spawn_file_actions_adddup2(&actions, video_.outputFd(), STDOUT_FILENO);
+  // The program ignores SIGXFSZ for itself; the started one gets the
+  // host's usual handling.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t restored;
+  sigemptyset(&restored);
+  sigaddset(&restored, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &restored);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  pid_t child = 0;
+  const int started =
+      posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) {
+    if (started == ENOMEM)
+      return {CommandOutcome::Start::noMemory, false,
+              {DosError::insufficientMemory, DosStep::startingProgram}};
+    return {CommandOutcome::Start::failed, false, {DosError::other, DosStep::startingProgram}};
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+
+  // The screen model cannot see what the program wrote. A command's output
+  // ends with a line end and usually fills the screen from the bottom, so
+  // later output goes on at column 1 of the bottom row; nothing is written
+  // here, so a program that wrote nothing leaves no empty line behind.
+  video_.setCursor(Video::rows, 1);
+  return {CommandOutcome::Start::started, false, {}};
+}
+
+}  // namespace pelatone::dos

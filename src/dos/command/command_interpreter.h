@@ -1,0 +1,65 @@
+// The command interpreter. COMMAND.COM is built in and never a host shell:
+// it knows COPY, DIR and the one redirection ">nul", and takes a command
+// apart at blanks only, so no character of a file name is ever syntax. When
+// COMSPEC names another host program, that program is started directly
+// (no shell) with the arguments "/C" and the command text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/devices/video.h"
+#include "dos/files/dos_files.h"
+
+namespace pelatone::dos {
+
+struct CommandOutcome {
+  enum class Start { started, noMemory, failed };
+  Start start = Start::started;
+  /// True when the built-in interpreter ran the command, so that the
+  /// outcome below is known.
+  bool outcomeKnown = false;
+  /// Why the program did not start, or for a known outcome why the command
+  /// did not do its work; no error when it did.
+  DosFailure failure;
+  /// For a known outcome of COPY: the target is the source's own file, so
+  /// nothing was copied.
+  bool ontoItself = false;
+  /// For a known failure of COPY: it failed on the source (a name refused,
+  /// missing or not opened), not on the target.
+  bool sourceFailed = false;
+  /// For a COPY that kept its target: the copy's handle (read-write) and
+  /// the replacement it is until it takes the name.
+  int targetHandle = -1;
+  Replacement replacement;
+};
+
+/// What COPY does with a copy it made: gives it the target name at once,
+/// or keeps it open as a replacement for the caller, who
+/// finishes it and moves it over the name (DosFiles::replace) or removes
+/// it (DosFiles::discard).
+enum class CopyTarget { replaced, keptOpen };
+
+class CommandInterpreter {
+ public:
+  /// comspec: the value of COMSPEC, or empty when it is unset.
+  CommandInterpreter(DosFiles& files, Video& video, std::string comspec);
+
+  /// Runs one command text (without "/C") and waits until it ends.
+  CommandOutcome run(std::string_view command, CopyTarget copied = CopyTarget::replaced);
+
+ private:
+  class Messages;
+  using Words = std::vector<std::string_view>;
+
+  CommandOutcome copyFiles(const Words& arguments, Messages& messages, CopyTarget copied);
+  CommandOutcome listDirectory(const Words& arguments, Messages& messages);
+  CommandOutcome startProgram(std::string_view command);
+
+  DosFiles& files_;
+  Video& video_;
+  std::string comspec_;
+};
+
+}  // namespace pelatone::dos

@@ -1,0 +1,116 @@
+#include "dos/devices/speaker.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+
+namespace pelatone::dos {
+namespace {
+
+constexpr int kLongTone = 65535;  // about 112 seconds
+
+TEST(Speaker, PlaysAQueueOfShortTonesOut) {
+  Speaker speaker;
+  EXPECT_TRUE(speaker.idle());
+  for (int i = 0; i < 5; ++i) speaker.queue(1000, 1);
+  speaker.queue(0, 2);  // a silent step pair
+  EXPECT_FALSE(speaker.idle());
+  speaker.waitIdle();
+  EXPECT_TRUE(speaker.idle());
+  EXPECT_EQ(speaker.waiting(), 0);
+  EXPECT_EQ(speaker.stepsLeft(), 0);
+}
+
+TEST(Speaker, StopDropsThePlayingToneAndTheQueue) {
+  Speaker speaker;
+  for (int i = 0; i < 3; ++i) speaker.queue(440, kLongTone);
+  // Returns once the player has taken the first tone.
+  speaker.waitForRoom(2, kLongTone);
+  EXPECT_EQ(speaker.waiting(), 2);
+  EXPECT_GT(speaker.stepsLeft(), 1);
+  EXPECT_FALSE(speaker.idle());
+
+  speaker.stop();
+  EXPECT_TRUE(speaker.idle());
+  EXPECT_EQ(speaker.waiting(), 0);
+  EXPECT_EQ(speaker.stepsLeft(), 0);
+  speaker.waitIdle();  // returns at once
+
+  // The player goes on with tones queued after a stop.
+  speaker.queue(440, 1);
+  speaker.waitIdle();
+  EXPECT_TRUE(speaker.idle());
+}
+
+TEST(Speaker, DestroyedWhilePlaying) {
+  Speaker speaker;
+  speaker.queue(440, kLongTone);
+  speaker.waitForRoom(0, kLongTone);
+  EXPECT_FALSE(speaker.idle());
+}  // the destructor must not wait for the tone
+
+// With too little address space left for a thread's stack, there is no
+// player, and tones are dropped: nothing waits for them.
+TEST(Speaker, WithoutAThreadTheRunGoesOnWithoutTones) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+  // The address space this process has mapped, in bytes.
+  const auto mappedBytes = [] {
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+  };
+  // A stack larger than any that earlier threads left for reuse must be
+  // mapped anew, and the limit leaves no room for it.
+  pthread_attr_t defaults;
+  ASSERT_EQ(::pthread_getattr_default_np(&defaults), 0);
+  pthread_attr_t large;
+  ::pthread_attr_init(&large);
+  ::pthread_attr_setstacksize(&large, std::size_t{64} << 20);
+  ASSERT_EQ(::pthread_setattr_default_np(&large), 0);
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
+  const rlimit lowered{mappedBytes() + (std::size_t{16} << 20), before.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &lowered), 0);
+  std::optional<Speaker> speaker;
+  speaker.emplace();
+  const bool player = speaker->hasPlayer();
+  ::setrlimit(RLIMIT_AS, &before);
+  ::pthread_setattr_default_np(&defaults);
+  ::pthread_attr_destroy(&large);
+  ::pthread_attr_destroy(&defaults);
+  ASSERT_FALSE(player) << "the thread started: the limit did not bite";
+
+  speaker->queue(1000, kLongTone);
+  EXPECT_EQ(speaker->waiting(), 0);
+  speaker->waitForRoom(0, 0);
+  speaker->waitIdle();
+  EXPECT_TRUE(speaker->idle());
+  speaker.reset();  // nothing to join
+
+  EXPECT_TRUE(Speaker().hasPlayer());
+#endif
+}
+
+// Without timing no player runs, so a wait that counted on one would block
+// for ever: every tone must be over at once.
+TEST(Speaker, WithoutTimingEveryToneIsOverAtOnce) {
+  Speaker speaker(ToneTiming::none);
+  for (int i = 0; i < 3; ++i) speaker.queue(440, kLongTone);
+  speaker.waitForRoom(0, 0);
+  speaker.waitIdle();
+  EXPECT_TRUE(speaker.idle());
+  EXPECT_EQ(speaker.waiting(), 0);
+  EXPECT_EQ(speaker.stepsLeft(), 0);
+  speaker.stop();
+  EXPECT_TRUE(speaker.idle());
+}
+
+}  // namespace
+}  // namespace pelatone::dos

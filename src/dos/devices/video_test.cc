@@ -1,0 +1,210 @@
+#include "dos/devices/video.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/screen_file.h"
+
+namespace pelatone::dos {
+namespace {
+
+using pelatone::testing::ScreenFile;
+
+void put(Video& video, const std::string& text, std::uint8_t attribute = 0x07) {
+  for (char c : text) video.putCharacter(static_cast<std::uint8_t>(c), attribute);
+}
+
+std::string rowText(const Video& video, int row) {
+  std::string text;
+  for (int column = 1; column <= Video::columns; ++column) {
+    text.push_back(static_cast<char>(video.characterAt(row, column)));
+  }
+  return text;
+}
+
+TEST(VideoToFile, WritesPlainBytesWithCrLfAndBellOnlyWhenFlushed) {
+  ScreenFile out;
+  Video video(out.fd(), false);
+  put(video, "Hello", 0x1F);
+  video.lineEnd();
+  video.bell();  // a bell is heard at once: it flushes
+  put(video, "A\x07z", 0x4E);
+  EXPECT_EQ(out.contents(), "Hello\r\n\x07");
+  video.flush();
+  EXPECT_EQ(out.contents(), "Hello\r\n\x07" "A\x07z");
+  EXPECT_EQ(out.contents().find('\x1b'), std::string::npos);
+  EXPECT_EQ(video.attributeAt(1, 1), 0x1F);
+  EXPECT_EQ(video.characterAt(2, 3), 'z');
+  EXPECT_EQ(video.cursorRow(), 2);
+  EXPECT_EQ(video.cursorColumn(), 4);
+}
+
+TEST(VideoToFile, CursorWaitsAfterTheLastColumn) {
+  ScreenFile out;
+  Video video(out.fd(), false);
+  const std::string full(Video::columns, 'x');
+  put(video, full);
+  EXPECT_EQ(video.cursorRow(), 2);
+  EXPECT_EQ(video.cursorColumn(), 1);
+
+  // A line end resolves the wait with one move: no empty line.
+  video.lineEnd();
+  EXPECT_EQ(video.cursorRow(), 2);
+  EXPECT_EQ(video.cursorColumn(), 1);
+
+  // The next character after a full line goes to column 1 of the next line.
+  put(video, full + "y");
+  EXPECT_EQ(video.characterAt(3, 1), 'y');
+  EXPECT_EQ(video.cursorRow(), 3);
+  EXPECT_EQ(video.cursorColumn(), 2);
+  video.flush();
+  EXPECT_EQ(out.contents(), full + "\r\n" + full + "\r\ny");
+}
+
+TEST(VideoToFile, BottomLineScrollsUp) {
+  ScreenFile out;
+  Video video(out.fd(), false);
+  for (int row = 1; row <= Video::rows; ++row) {
+    put(video, std::string(1, static_cast<char>('A' + row - 1)), static_cast<std::uint8_t>(row));
+    if (row < Video::rows) video.lineEnd();
+  }
+  EXPECT_EQ(video.cursorRow(), Video::rows);
+  video.lineEnd();
+  EXPECT_EQ(video.cursorRow(), Video::rows);
+  EXPECT_EQ(video.characterAt(1, 1), 'B');
+  EXPECT_EQ(video.attributeAt(1, 1), 2);
+  EXPECT_EQ(video.characterAt(Video::rows - 1, 1), 'Y');
+  EXPECT_EQ(video.characterAt(Video::rows, 1), ' ');
+
+  // A full bottom line waits on the bottom line; the next character scrolls.
+  put(video, std::string(Video::columns, 'z'));
+  EXPECT_EQ(video.cursorRow(), Video::rows);
+  EXPECT_EQ(video.characterAt(1, 1), 'B');
+  put(video, "!");
+  EXPECT_EQ(video.characterAt(1, 1), 'C');
+  EXPECT_EQ(rowText(video, Video::rows - 1), std::string(Video::columns, 'z'));
+  EXPECT_EQ(video.characterAt(Video::rows, 1), '!');
+}
+
+TEST(VideoToFile, ClearEndsAnOpenLineAndBlanksTheModel) {
+  ScreenFile out;
+  Video video(out.fd(), false);
+  video.clear(0x1F);  // nothing open: nothing written
+  put(video, "abc");
+  video.clear(0x17);
+  put(video, std::string(Video::columns, 'w'));  // waiting beyond the edge
+  video.clear(0x07);
+  video.flush();
+  EXPECT_EQ(out.contents(), "abc\r\n" + std::string(Video::columns, 'w') + "\r\n");
+  EXPECT_EQ(video.cursorRow(), 1);
+  EXPECT_EQ(video.cursorColumn(), 1);
+  EXPECT_EQ(rowText(video, 1), std::string(Video::columns, ' '));
+  EXPECT_EQ(video.attributeAt(25, 80), 0x07);
+}
+
+// A pseudo-terminal in raw mode, so that the bytes the Video writes arrive
+// at the master side unchanged.
+class Terminal {
+ public:
+  Terminal() {
+    termios raw{};
+    cfmakeraw(&raw);
+    if (openpty(&master_, &slave_, nullptr, &raw, nullptr) != 0) ADD_FAILURE() << "openpty";
+  }
+  ~Terminal() {
+    ::close(master_);
+    ::close(slave_);
+  }
+  int slave() const { return slave_; }
+  std::string read() const {
+    std::string all;
+    pollfd ready{master_, POLLIN, 0};
+    char buffer[4096];
+    while (::poll(&ready, 1, 100) > 0) {
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      all.append(buffer, static_cast<std::size_t>(n));
+    }
+    return all;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+TEST(VideoToTerminal, ColoursAsSgrAndTheDefaultAttributeAsReset) {
+  Terminal terminal;
+  Video video(terminal.slave(), true);
+  put(video, "plain");
+  video.lineEnd();
+  put(video, "hi", 0x1F);   // white on blue
+  put(video, "!", 0x1F);    // same colours: no new sequence
+  put(video, "b", 0xCE);    // blinking yellow on red
+  put(video, "d");          // back to the terminal's own colours
+  video.flush();
+  EXPECT_EQ(terminal.read(),
+            "plain\r\n\x1b[0;97;44mhi!\x1b[0;93;41;5mb\x1b[0md");
+}
+
+TEST(VideoToTerminal, ClearClearsAndHomesInTheAttribute) {
+  Terminal terminal;
+  Video video(terminal.slave(), true);
+  put(video, "x");
+  video.clear(0x07);
+  video.clear(0x10);  // black on blue
+  video.restoreColours();
+  video.bell();
+  EXPECT_EQ(terminal.read(),
+            "x\x1b[2J\x1b[H\x1b[0;30;44m\x1b[2J\x1b[H\x1b[0m\x07");
+}
+
+// Moves by lines from the line the cursor stands on, a cursor waiting
+// beyond the edge included, stopped by the top and bottom lines as a
+// terminal stops them.
+TEST(VideoToTerminal, CursorMovesByLinesAndToAColumn) {
+  Terminal terminal;
+  Video video(terminal.slave(), true);
+  video.setCursor(3, 1);
+  put(video, std::string(Video::columns, 'a'));  // waiting beyond the edge of line 3
+  video.moveCursor(-1, 5);
+  EXPECT_EQ(video.cursorRow(), 2);
+  EXPECT_EQ(video.cursorColumn(), 5);
+  put(video, "b");
+  EXPECT_EQ(video.characterAt(2, 5), 'b');
+  video.moveCursor(2, 80);
+  EXPECT_EQ(video.cursorRow(), 4);
+  EXPECT_EQ(video.cursorColumn(), 80);
+  video.moveCursor(0, 1);
+  EXPECT_EQ(video.cursorRow(), 4);
+  video.moveCursor(-9, 1);
+  EXPECT_EQ(video.cursorRow(), 1);
+  video.moveCursor(Video::rows + 5, 1);
+  EXPECT_EQ(video.cursorRow(), Video::rows);
+  video.flush();
+  EXPECT_EQ(terminal.read(), std::string(Video::columns, 'a') +
+                                 "\x1b[1A\x1b[5Gb\x1b[2B\x1b[80G\x1b[1G\x1b[9A\x1b[1G"
+                                 "\x1b[30B\x1b[1G");
+}
+
+TEST(VideoToFile, CursorMovesInTheModelOnly) {
+  ScreenFile out;
+  Video video(out.fd(), false);
+  put(video, "abc");
+  video.lineEnd();
+  video.moveCursor(-1, 2);
+  put(video, "x");
+  video.flush();
+  EXPECT_EQ(out.contents(), "abc\r\nx");
+  EXPECT_EQ(video.characterAt(1, 2), 'x');
+  EXPECT_EQ(video.cursorColumn(), 3);
+}
+
+}  // namespace
+}  // namespace pelatone::dos

@@ -1,0 +1,208 @@
+// The handle table: opening, creating, reading, writing, copying and
+// closing files through DOS handles.
+#include "dos/files/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "dos/files/host_error_map.h"
+#include "dos/files/host_paths.h"
+
+namespace pelatone::dos {
+namespace {
+
+constexpr int kFirstHandle = 5;  // 0 to 4 are the standard devices
+
+int openFlagsFor(Access access) {
+  return access == Access::readWrite  ? O_RDWR
+         : access == Access::writeOnly ? O_WRONLY
+                                       : O_RDONLY;
+}
+
+bool isDirectory(const HostCalls& host, const std::string& path) {
+  struct stat info {};
+  return host.stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+DosFiles::~DosFiles() {
+  for (const auto& [handle, file] : files_)
+    if (!file.unnamed) host_.close(file.fd);
+  // A replacement that never took its name is no file of the user's.
+  for (const auto& [target, pending] : replacements_) {
+    if (pending.fd >= 0) host_.close(pending.fd);
+    if (!pending.hiddenPath.empty()) host_.unlink(pending.hiddenPath.c_str());
+  }
+}
+
+DosError DosFiles::fail(DosError condition) {
+  lastError_ = condition;
+  return reportedError(condition);
+}
+
+DosFiles::OpenFile* DosFiles::find(int handle) {
+  const auto found = files_.find(handle);
+  return found == files_.end() ? nullptr : &found->second;
+}
+
+DosResult<int> DosFiles::openHost(const ResolvedName& name, int flags, bool creating) {
+  if (name.problem != NameProblem::none)
+    return {-1, fail(name.problem == NameProblem::unknownDrive ? DosError::unknownUnit
+                                                               : DosError::pathNotFound)};
+  const std::optional<struct stat> before =
+      creating ? directoryBeforeCreation(name) : std::nullopt;
+  if (creating) lookedUp_.reset();
+  const int fd = host_.open(name.hostPath.c_str(), flags | kHostOpenFlags, 0666);
+  if (before) noteCreation(name, before, fd >= 0);
+  if (fd < 0) {
+    const int hostErrno = errno;
+    if (creating) return {-1, failCreation(hostErrno, name.hostDirectory)};
+    DosError condition = dosErrorFor(hostErrno, HostOperation::open);
+    if (condition == DosError::fileNotFound && !isDirectory(host_, name.hostDirectory))
+      condition = DosError::pathNotFound;
+    return {-1, fail(condition)};
+  }
+  if (const std::optional<int> handle = adoptRegularFile(fd)) return {*handle, DosError::none};
+  return {-1, fail(DosError::accessDenied)};
+}
+
+DosError DosFiles::failCreation(int hostErrno, const std::string& directory) {
+  DosError condition = dosErrorFor(hostErrno, HostOperation::create);
+  if (condition == DosError::fileNotFound && !isDirectory(host_, directory))
+    condition = DosError::pathNotFound;
+  return fail(condition);
+}
+
+std::optional<int> DosFiles::adoptRegularFile(int fd) {
+  struct stat info {};
+  if (host_.fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    host_.close(fd);
+    return std::nullopt;
+  }
+  return addHandle(fd, static_cast<std::uint64_t>(info.st_size));
+}
+
+int DosFiles::addHandle(int fd, std::uint64_t length) {
+  int handle = kFirstHandle;
+  while (files_.count(handle) != 0) ++handle;
+  files_[handle] = OpenFile{fd, 0, length};
+  return handle;
+}
+
+DosResult<int> DosFiles::open(const ResolvedName& name, Access access) {
+  return openHost(name, openFlagsFor(access), false);
+}
+
+std::optional<int> DosFiles::openAsSpelled(std::string_view name, Access access) {
+  const ParsedName parsed = parseDosName(name);
+  if (parsed.problem != NameProblem::none || parsed.components.empty()) return std::nullopt;
+  for (const std::string& part : parsed.components)
+    if (part == "." || part == "..") return std::nullopt;
+  const std::string path =
+      joinHostPath(!parsed.absolute, parsed.components, parsed.components.size());
+  const int fd = host_.open(path.c_str(), openFlagsFor(access) | kHostOpenFlags, 0666);
+  if (fd < 0) return std::nullopt;
+  return adoptRegularFile(fd);
+}
+
+DosResult<int> DosFiles::create(const ResolvedName& name) {
+  // A creation never follows a symbolic link: a name the lookup found no
+  // file or directory under is made new (a dangling link, or anything else
+  // that took the name since, makes it fail), and an existing file is
+  // truncated only when its name is not a link.
+  const int flags = name.fileExists || name.isDirectory ? O_TRUNC : O_EXCL;
+  return openHost(name, O_RDWR | O_CREAT | O_NOFOLLOW | flags, true);
+}
+
+DosError DosFiles::close(int handle) {
+  OpenFile* file = find(handle);
+  if (!file) return fail(DosError::other);
+  // An unnamed replacement lives on its descriptor until it takes its name.
+  if (file->unnamed) {
+    files_.erase(handle);
+    return DosError::none;
+  }
+  const int result = host_.close(file->fd);
+  const int hostErrno = errno;
+  files_.erase(handle);
+  if (result != 0) return fail(dosErrorFor(hostErrno, HostOperation::transfer));
+  return DosError::none;
+}
+
+DosError DosFiles::remove(const ResolvedName& name) {
+  lookedUp_.reset();
+  if (name.problem != NameProblem::none)
+    return fail(name.problem == NameProblem::unknownDrive ? DosError::unknownUnit
+                                                          : DosError::pathNotFound);
+  // The kept listing of the directory no longer holds; it is read afresh
+  // when next needed.
+  listings_.forget(name.hostDirectory);
+  if (host_.unlink(name.hostPath.c_str()) != 0)
+    return fail(dosErrorFor(errno, HostOperation::open));
+  return DosError::none;
+}
+
+DosError DosFiles::seek(int handle, std::uint32_t offset) {
+  OpenFile* file = find(handle);
+  if (!file) return fail(DosError::other);
+  file->position = offset;
+  return DosError::none;
+}
+
+DosResult<std::size_t> DosFiles::read(int handle, std::span<std::uint8_t> bytes) {
+  OpenFile* file = find(handle);
+  if (!file) return {0, fail(DosError::other)};
+  const ssize_t moved =
+      host_.pread(file->fd, bytes.data(), bytes.size(), static_cast<off_t>(file->position));
+  if (moved < 0) return {0, fail(dosErrorFor(errno, HostOperation::transfer))};
+  file->position += static_cast<std::uint64_t>(moved);
+  return {static_cast<std::size_t>(moved), DosError::none};
+}
+
+DosResult<std::size_t> DosFiles::write(int handle, std::span<const std::uint8_t> bytes) {
+  OpenFile* file = find(handle);
+  if (!file) return {0, fail(DosError::other)};
+  if (bytes.empty()) {
+    if (host_.ftruncate(file->fd, static_cast<off_t>(file->position)) != 0)
+      return {0, fail(dosErrorFor(errno, HostOperation::transfer))};
+    return {0, DosError::none};
+  }
+  // A host write that moves fewer bytes is asked for the rest, so that the
+  // cause of the stop is known: a full disk, or a failure of its own.
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t moved = host_.pwrite(file->fd, bytes.data() + done, bytes.size() - done,
+                                       static_cast<off_t>(file->position + done));
+    if (moved == 0) break;
+    if (moved < 0) {
+      const DosError condition = dosErrorFor(errno, HostOperation::transfer);
+      // A full disk is no error to DOS: the write just moves fewer bytes.
+      if (condition == DosError::diskFull) break;
+      file->position += done;
+      return {done, fail(condition)};
+    }
+    done += static_cast<std::size_t>(moved);
+  }
+  file->position += done;
+  return {done, DosError::none};
+}
+
+DosError DosFiles::copy(int sourceHandle, int targetHandle) {
+  OpenFile* source = find(sourceHandle);
+  OpenFile* target = find(targetHandle);
+  if (!source || !target) return fail(DosError::other);
+  const DosError error = copier_.copy(source->fd, target->fd, source->sizeAtOpen);
+  if (error != DosError::none) return fail(error);
+  return DosError::none;
+}
+
+std::uint64_t DosFiles::lengthAtOpen(int handle) {
+  const OpenFile* file = find(handle);
+  return file ? file->sizeAtOpen : 0;
+}
+
+}  // namespace pelatone::dos

@@ -1,0 +1,239 @@
+// The DOS file system on the host: drive C: is the host file system, its
+// current directory the process's working directory. Names follow the DOS
+// rules (8.3, upper case, backslash or slash between directories) and are
+// matched against host entries without regard to case.
+#pragma once
+
+#include <fcntl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/files/dos_error.h"
+#include "dos/files/dos_names.h"
+#include "dos/files/dos_path_text.h"
+#include "dos/files/file_copy.h"
+#include "dos/files/listing_cache.h"
+#include "dos/process/host_calls.h"
+
+namespace pelatone::dos {
+
+/// A DOS name resolved onto the host.
+struct ResolvedName {
+  NameProblem problem = NameProblem::none;
+  /// The full DOS path in upper case.
+  DosPathText dosPath;
+  /// The host path: every existing component matched without regard to case;
+  /// a last component that does not exist yet is its upper-case DOS name. A
+  /// name relative to the current directory gives a host path relative to
+  /// the process's working directory ("." for the directory itself).
+  std::string hostPath;
+  /// The host path of the directory that holds the file.
+  std::string hostDirectory;
+  /// False when a directory of the path does not exist on the host.
+  bool directoryExists = false;
+  /// True when the file itself exists (as a regular file or a link to one).
+  bool fileExists = false;
+  /// True when the name itself is an existing directory (or a link to one).
+  bool isDirectory = false;
+  /// True when the directory holds an entry under the name, even one that
+  /// cannot be looked at (a dangling link).
+  bool nameTaken = false;
+  /// For an existing file, its permission bits.
+  mode_t mode = 0;
+  /// For an existing file, the host file it is (from the lookup's stat):
+  /// two names with the same device and inode are one file.
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+enum class Access { readWrite, writeOnly, readOnly };
+
+/// A file made to replace what stands under a name, until it takes the
+/// name or is removed: a file without a name in the name's directory,
+/// where the file system makes one, otherwise one under a hidden name
+/// beside it that says whose it is (".pelatone-", the process id, a count,
+/// the name).
+struct Replacement {
+  std::string targetPath;  // host path of the name it takes
+  std::string directory;   // host path of its directory
+  std::string hiddenPath;  // host path of the hidden name; empty when unnamed
+
+  bool empty() const { return targetPath.empty(); }
+  bool operator==(const Replacement&) const = default;
+};
+
+/// What a host entry is, from a stat that follows links.
+struct EntryInfo {
+  bool isFile = false;  // a regular file
+  bool isDirectory = false;
+  std::uint64_t size = 0;
+  std::time_t modified = 0;
+};
+
+template <typename T>
+struct DosResult {
+  T value{};
+  DosError error = DosError::none;
+  bool ok() const { return error == DosError::none; }
+};
+
+class DosFiles {
+ public:
+  explicit DosFiles(HostCalls& host) : host_(host) {}
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
+  /// Closes the handles still open.
+  ~DosFiles();
+
+  /// Completes, checks and resolves a DOS name (no host call changes anything).
+  ResolvedName resolve(std::string_view name) const;
+
+  /// INT 21h 3Dh: opens an existing file; gives a handle.
+  DosResult<int> open(const ResolvedName& name, Access access);
+  /// Opens an existing regular file that every component of the DOS name
+  /// names in exactly the spelling given (as resolve and open would find
+  /// it, since the exact spelling wins), with one host open and its stat.
+  /// Gives nothing, and leaves nothing open or recorded, when that is not
+  /// so: the caller then resolves the name and opens it the usual way.
+  std::optional<int> openAsSpelled(std::string_view name, Access access);
+  /// INT 21h 3Ch: creates (or truncates) the file with normal attributes.
+  /// A symbolic link under the name is never followed: fileExists.
+  DosResult<int> create(const ResolvedName& name);
+  /// Creates the file that is to replace the name (dos_files_replacements.cc),
+  /// opened read-write: for a new name an unnamed file in its directory
+  /// where the file system has them, otherwise a hidden file beside it that
+  /// takes the permission bits of the existing file. Fails as a creation
+  /// under the name would: a symbolic link or a name taken by an entry that
+  /// cannot be looked at is never replaced, and an existing file must be
+  /// one that could be opened for writing. Closing its handle keeps an
+  /// unnamed file for replace or discard.
+  DosResult<int> createReplacement(const ResolvedName& name, Replacement& made);
+  /// Gives the replacement, written and its handle closed, the name in one
+  /// step, over whatever stands there; on failure the file is removed.
+  /// Either way it is then empty, unless the removal failed too.
+  DosError replace(Replacement& replacement);
+  /// Removes the replacement; it is then empty, unless the removal failed.
+  DosError discard(Replacement& replacement);
+  /// INT 21h 3Eh.
+  DosError close(int handle);
+  /// INT 21h 41h: removes the file.
+  DosError remove(const ResolvedName& name);
+  /// INT 21h 42h, AL=0: position from the start of the file.
+  DosError seek(int handle, std::uint32_t offset);
+  /// INT 21h 3Fh: reads at the position; gives the number of bytes moved.
+  DosResult<std::size_t> read(int handle, std::span<std::uint8_t> bytes);
+  /// INT 21h 40h: writes at the position; gives the number of bytes moved,
+  /// fewer than asked when the disk is full. Writing no bytes sets the
+  /// file's length to the position.
+  DosResult<std::size_t> write(int handle, std::span<const std::uint8_t> bytes);
+  /// True when both names are existing files and the same host file (one
+  /// reached through a link, or the same name twice).
+  bool sameFile(const ResolvedName& a, const ResolvedName& b) const;
+  /// True when the name itself is a symbolic link on the host, or cannot
+  /// be looked at.
+  bool isSymbolicLink(const ResolvedName& name) const;
+  /// INT 21h 59h: the reason for the last failure.
+  DosError extendedError() const { return lastError_; }
+
+  /// Copies a source opened just now, from its start, onto the target at
+  /// its position; the source's size at its open says when the copy is
+  /// complete. A failure (a full disk, a stop signal: stopRequested)
+  /// leaves part of the data copied; its cause is the extended error.
+  DosError copy(int sourceHandle, int targetHandle);
+  /// The length an open file had when it was opened (taken from the
+  /// open's own stat, so it asks the host nothing); 0 for no open file.
+  std::uint64_t lengthAtOpen(int handle);
+
+  // Directory entries, for the directory search and DIR
+  // (dos_files_entries.cc).
+  /// The host names in a resolved directory, "." and ".." left out, in the
+  /// host's order; a failure gives the condition of reading a directory.
+  DosResult<std::vector<std::string>> namesIn(const ResolvedName& directory) const;
+  /// What the entry hostName of a resolved directory is; a stat that fails
+  /// gives its condition (fileNotFound for an entry that has gone).
+  DosResult<EntryInfo> entryIn(const ResolvedName& directory,
+                               const std::string& hostName) const;
+  /// What a resolved name itself is; nothing when it cannot be looked at.
+  std::optional<EntryInfo> entryAt(const ResolvedName& name) const;
+  /// True when the host has an entry under exactly this path, as a host
+  /// program given the text would find it.
+  bool hostEntryExists(const std::string& hostPath) const;
+
+ private:
+  static constexpr int kHostOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  struct OpenFile {
+    int fd = -1;
+    std::uint64_t position = 0;
+    std::uint64_t sizeAtOpen = 0;
+    /// An unnamed replacement: its descriptor outlives the handle.
+    bool unnamed = false;
+  };
+  /// A host entry that a name component matched, with its stat when one
+  /// could be made.
+  struct Match {
+    std::string name;
+    bool statted = false;
+    struct stat info {};
+  };
+  /// The host entry of `directory` that the DOS component `wanted` names:
+  /// compared without regard to case, an exact match first, otherwise the
+  /// first in byte order. `directoryInfo` is the directory's stat when
+  /// known; it is filled in when one had to be made.
+  std::optional<Match> matchEntry(const std::string& directory,
+                                  std::optional<struct stat>& directoryInfo,
+                                  const std::string& wanted, bool directoriesOnly) const;
+  DosResult<int> openHost(const ResolvedName& name, int flags, bool creating);
+  /// A new handle for an open host file when it is a regular file (only
+  /// those are files to DOS); otherwise the file is closed and nothing given.
+  std::optional<int> adoptRegularFile(int fd);
+  /// A new handle for a host file of the given length.
+  int addHandle(int fd, std::uint64_t length);
+  /// The condition of a failed host call that made or changed a name.
+  DosError failCreation(int hostErrno, const std::string& directory);
+  // The kept listing of a directory across a creation in it
+  // (dos_files_listings.cc): the directory's stat just before, when a
+  // listing is kept, and what the creation then tells the listing.
+  std::optional<struct stat> directoryBeforeCreation(const ResolvedName& name) const;
+  void noteCreation(const ResolvedName& name, const std::optional<struct stat>& before,
+                    bool created);
+  OpenFile* find(int handle);
+  DosError fail(DosError condition);
+
+  /// The stat of a directory made by the latest lookup of a name in it.
+  struct DirectoryStat {
+    std::string directory;
+    struct stat info {};
+  };
+
+  HostCalls& host_;
+  FileCopy copier_{host_};
+  std::map<int, OpenFile> files_;
+  mutable ListingCache listings_;
+  // Set by a lookup that had to stat the file's directory, cleared by the
+  // next lookup and by every change made through these files: a creation
+  // in that directory takes it for the directory as it was just before.
+  mutable std::optional<DirectoryStat> lookedUp_;
+  /// A replacement that has not taken its name: its hidden name or, when
+  /// unnamed, its descriptor, and the directory's stat before the creation,
+  /// when its listing is kept, so that the move tells the listing of the
+  /// new name.
+  struct Pending {
+    std::string hiddenPath;
+    int fd = -1;
+    std::optional<struct stat> directoryBefore;
+  };
+  /// By the name it takes. DIR shows a pending replacement under that name.
+  std::map<std::string, Pending> replacements_;
+  unsigned replacementsMade_ = 0;
+  DosError lastError_ = DosError::none;
+};
+
+}  // namespace pelatone::dos

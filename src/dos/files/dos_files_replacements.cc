@@ -1,0 +1,168 @@
+// Replacements: a copy made without a name, or under a hidden one, in the
+// directory of the name it is to take, and given that name in one step once
+// it is finished, so that the name holds at every moment what it held
+// before or the finished file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "dos/files/dos_files.h"
+#include "dos/files/host_error_map.h"
+#include "dos/files/host_paths.h"
+
+namespace pelatone::dos {
+namespace {
+
+// A hidden name left by a run that was killed may hold the next count.
+constexpr int kHiddenNameTries = 16;
+
+std::string hiddenName(unsigned count, const std::string& targetPath) {
+  return ".pelatone-" + std::to_string(::getpid()) + "-" + std::to_string(count) + "-" +
+         lastHostComponent(targetPath);
+}
+
+// The errors with which a file system or kernel says that it makes no
+// unnamed files; a hidden name serves instead.
+bool unnamedFilesUnavailable(int hostErrno) {
+  return hostErrno == EOPNOTSUPP || hostErrno == EISDIR || hostErrno == EINVAL ||
+         hostErrno == ENOSYS;
+}
+
+// Gives the unnamed file open on `fd` the name `path`, which must be free.
+// The descriptor itself is linked first: that skips a walk through /proc
+// for every file. Linux allows it only to a process that may search every
+// directory, or (from 6.10) to the one that opened the file, and refuses it
+// otherwise as if the file were gone; the file is then linked through its
+// entry in /proc.
+int linkUnnamed(const HostCalls& host, int fd, const char* path) {
+  if (host.linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT && errno != EPERM) return -1;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return host.linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+}
+
+}  // namespace
+
+DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement& made) {
+  made = Replacement{};
+  if (name.problem != NameProblem::none)
+    return {-1, fail(name.problem == NameProblem::unknownDrive ? DosError::unknownUnit
+                                                               : DosError::pathNotFound)};
+  // A dangling link, or another entry that is no file, keeps its name.
+  if (name.nameTaken && !name.fileExists) return {-1, fail(DosError::fileExists)};
+  const std::optional<struct stat> before = directoryBeforeCreation(name);
+  lookedUp_.reset();
+  Pending pending{{}, -1, before};
+  int fd = -1;
+  if (name.fileExists) {
+    // The file replaced must be one that could have been written in its
+    // place: not a symbolic link (which a creation never follows), and open
+    // to writing.
+    struct stat link {};
+    if (host_.lstat(name.hostPath.c_str(), &link) != 0)
+      return {-1, failCreation(errno, name.hostDirectory)};
+    if (S_ISLNK(link.st_mode)) return {-1, fail(DosError::fileExists)};
+    if (host_.writable(name.hostPath.c_str()) != 0)
+      return {-1, failCreation(errno, name.hostDirectory)};
+  } else {
+    fd = host_.open(name.hostDirectory.c_str(), O_RDWR | O_TMPFILE | kHostOpenFlags, 0666);
+    if (fd < 0 && !unnamedFilesUnavailable(errno))
+      return {-1, failCreation(errno, name.hostDirectory)};
+    pending.fd = fd;
+  }
+  const mode_t mode = name.fileExists ? name.mode : 0666;
+  for (int tries = 0; fd < 0; ++tries) {
+    pending.hiddenPath =
+        childPath(name.hostDirectory, hiddenName(++replacementsMade_, name.hostPath));
+    fd = host_.open(pending.hiddenPath.c_str(),
+                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kHostOpenFlags, mode);
+    if (fd < 0 && (errno != EEXIST || tries + 1 == kHiddenNameTries))
+      return {-1, failCreation(errno, name.hostDirectory)};
+  }
+  // The creation's bits went through the umask; a replaced file's are kept
+  // exactly.
+  if (name.fileExists && host_.fchmod(fd, mode) != 0) {
+    const int hostErrno = errno;
+    host_.close(fd);
+    host_.unlink(pending.hiddenPath.c_str());
+    return {-1, failCreation(hostErrno, name.hostDirectory)};
+  }
+  made = Replacement{name.hostPath, name.hostDirectory, pending.hiddenPath};
+  replacements_[name.hostPath] = pending;
+  // Made new: a regular file of no bytes, nothing to ask.
+  const int handle = addHandle(fd, 0);
+  files_[handle].unnamed = pending.fd >= 0;
+  return {handle, DosError::none};
+}
+
+DosError DosFiles::replace(Replacement& replacement) {
+  const auto found = replacements_.find(replacement.targetPath);
+  if (found == replacements_.end()) return fail(DosError::other);
+  Pending pending = found->second;
+  replacements_.erase(found);
+  lookedUp_.reset();
+  const char* target = replacement.targetPath.c_str();
+  int moved = 0;
+  if (pending.fd >= 0) {
+    // The unnamed file gets the name, which must still be free.
+    moved = linkUnnamed(host_, pending.fd, target);
+    if (moved != 0 && errno == EEXIST) {
+      // Something took the name since the lookup (another run onto the
+      // same output): the finished file goes over it by a hidden name.
+      pending.hiddenPath = childPath(replacement.directory,
+                                     hiddenName(++replacementsMade_, replacement.targetPath));
+      moved = linkUnnamed(host_, pending.fd, pending.hiddenPath.c_str());
+      if (moved == 0) moved = host_.rename(pending.hiddenPath.c_str(), target);
+      else pending.hiddenPath.clear();
+    }
+  } else {
+    moved = host_.rename(pending.hiddenPath.c_str(), target);
+  }
+  const int hostErrno = errno;
+  // Once named, the descriptor holds nothing that could still fail.
+  if (pending.fd >= 0) host_.close(pending.fd);
+  if (moved != 0) {
+    const DosError condition = failCreation(hostErrno, replacement.directory);
+    listings_.forget(replacement.directory);
+    if (pending.hiddenPath.empty() || host_.unlink(pending.hiddenPath.c_str()) == 0)
+      replacement = Replacement{};
+    else
+      replacement.hiddenPath = pending.hiddenPath;
+    return condition;
+  }
+  // The kept listing takes the new name when nothing else changed the
+  // directory since the lookup before the creation.
+  struct stat after {};
+  if (pending.directoryBefore && host_.stat(replacement.directory.c_str(), &after) == 0)
+    listings_.noteCreated(replacement.directory, lastHostComponent(replacement.targetPath),
+                          *pending.directoryBefore, after);
+  else
+    listings_.forget(replacement.directory);
+  replacement = Replacement{};
+  return DosError::none;
+}
+
+DosError DosFiles::discard(Replacement& replacement) {
+  if (replacement.empty()) return DosError::none;
+  if (const auto found = replacements_.find(replacement.targetPath);
+      found != replacements_.end()) {
+    // An unnamed file goes with its descriptor.
+    if (found->second.fd >= 0) host_.close(found->second.fd);
+    replacements_.erase(found);
+  }
+  lookedUp_.reset();
+  if (replacement.hiddenPath.empty()) {
+    replacement = Replacement{};
+    return DosError::none;
+  }
+  listings_.forget(replacement.directory);
+  if (host_.unlink(replacement.hiddenPath.c_str()) != 0)
+    return fail(dosErrorFor(errno, HostOperation::open));
+  replacement = Replacement{};
+  return DosError::none;
+}
+
+}  // namespace pelatone::dos

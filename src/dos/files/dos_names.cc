@@ -1,0 +1,248 @@
+#include "dos/files/dos_names.h"
+
+#include <array>
+
+namespace pelatone::dos {
+
+DosError nameError(NameProblem problem) {
+  switch (problem) {
+    case NameProblem::none: return DosError::none;
+    case NameProblem::empty: return DosError::noName;
+    case NameProblem::deviceName: return DosError::deviceName;
+    case NameProblem::unknownDrive: return DosError::unknownUnit;
+    case NameProblem::badName: return DosError::badName;
+  }
+  return DosError::badName;
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 9> kDeviceNames = {
+    "KYBD:", "SCRN:", "CONS:", "COM1:", "COM2:", "LPT1:", "LPT2:", "LPT3:", "PIPE:"};
+
+// The devices DOS itself knows in every directory, whatever extension
+// follows their name.
+constexpr std::array<std::string_view, 11> kDosDevices = {
+    "CON", "AUX", "PRN", "NUL", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool isRefusedCharacter(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  if (code < 0x20) return true;
+  switch (c) {
+    case ' ': case '"': case '+': case ',': case ':': case ';': case '<': case '=': case '>':
+    case '[': case ']': case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Bytes 80h to FFh are characters of the code page, as on DOS.
+bool isShortNameCharacter(char c) {
+  if (isLetter(c) || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80) return true;
+  return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+}
+
+// The longest name part and extension of an 8.3 name.
+constexpr std::size_t kNameLength = 8;
+constexpr std::size_t kExtensionLength = 3;
+
+bool hasWildcard(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
+
+/// A component that is an 8.3 name but for its length: at most one dot,
+/// not at its start, and a name part or an extension too long.
+bool isTooLong(std::string_view component) {
+  if (component.empty() || component.front() == '.') return false;
+  const std::size_t dot = component.find('.');
+  if (dot == std::string_view::npos) return component.size() > kNameLength;
+  const std::string_view extension = component.substr(dot + 1);
+  return extension.find('.') == std::string_view::npos &&
+         (dot > kNameLength || extension.size() > kExtensionLength);
+}
+
+/// CON, NUL.VOC, LPT1: and the like: a device DOS knows, with or without a
+/// colon behind its name and whatever the extension.
+bool isDosDevice(std::string_view component) {
+  std::string_view base = component.substr(0, component.find('.'));
+  if (!base.empty() && base.back() == ':') base.remove_suffix(1);
+  for (std::string_view device : kDosDevices)
+    if (equalsIgnoringCase(base, device)) return true;
+  return false;
+}
+
+/// "." and ".." resolved within the name, as DOS resolves them: a ".."
+/// takes away the component before it (whether or not that exists); at the
+/// start of a relative name it stays, to go up from the current directory;
+/// at the root it is nothing. A name that ends in "." or ".." names a
+/// directory and ends in "." (or in a ".." that stayed).
+void foldDots(ParsedName& parsed, bool endsInDots) {
+  std::vector<std::string> components;
+  std::vector<std::string> typed;
+  for (std::size_t i = 0; i < parsed.components.size(); ++i) {
+    const std::string& form = parsed.components[i];
+    if (form == ".") continue;
+    if (form == "..") {
+      if (!components.empty() && components.back() != "..") {
+        components.pop_back();
+        typed.pop_back();
+        continue;
+      }
+      if (parsed.absolute) continue;
+    }
+    components.push_back(form);
+    typed.push_back(std::move(parsed.typed[i]));
+  }
+  if (endsInDots && (components.empty() || components.back() != "..")) {
+    components.emplace_back(".");
+    typed.emplace_back(".");
+  }
+  parsed.components = std::move(components);
+  parsed.typed = std::move(typed);
+}
+
+}  // namespace
+
+char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string upperCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = upperCase(c);
+  return result;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upperCase(a[i]) != upperCase(b[i])) return false;
+  return true;
+}
+
+std::optional<std::string> shortFormOf(std::string_view component) {
+  if (component.empty() || component.front() == '.') return std::nullopt;
+  const std::size_t dot = component.find('.');
+  const std::string_view name = component.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : component.substr(dot + 1);
+  if (extension.find('.') != std::string_view::npos) return std::nullopt;
+  // A longer part is never cut to fit: the cut name would be another file.
+  if (name.size() > kNameLength || extension.size() > kExtensionLength) return std::nullopt;
+  std::string form(name);
+  if (!extension.empty()) {
+    form += '.';
+    form += extension;
+  }
+  return form;
+}
+
+std::string_view lastComponentOf(std::string_view name) {
+  const std::size_t separator = name.find_last_of("\\/");
+  return separator == std::string_view::npos ? name : name.substr(separator + 1);
+}
+
+std::string_view directoryPartOf(std::string_view name) {
+  return name.substr(0, name.size() - lastComponentOf(name).size());
+}
+
+std::string_view withoutSurroundingBlanks(std::string_view name) {
+  const std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+ParsedName parseDosName(std::string_view name, LastComponent last) {
+  ParsedName parsed;
+  name = withoutSurroundingBlanks(name);
+  if (name.empty()) {
+    parsed.problem = NameProblem::empty;
+    return parsed;
+  }
+  for (std::string_view device : kDeviceNames) {
+    if (name.size() >= device.size() && equalsIgnoringCase(name.substr(0, device.size()), device)) {
+      parsed.problem = NameProblem::deviceName;
+      return parsed;
+    }
+  }
+  if (name.size() >= 2 && name[1] == ':' && isLetter(name[0])) {
+    if (upperCase(name[0]) != 'C') {
+      parsed.problem = NameProblem::unknownDrive;
+      return parsed;
+    }
+    name.remove_prefix(2);
+  }
+  if (isDosDevice(lastComponentOf(name))) {
+    parsed.problem = NameProblem::deviceName;
+    return parsed;
+  }
+  for (char c : name) {
+    if (isRefusedCharacter(c)) {
+      parsed.problem = NameProblem::badName;
+      return parsed;
+    }
+  }
+  parsed.absolute = !name.empty() && isSeparator(name.front());
+
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = start;
+    while (end < name.size() && !isSeparator(name[end])) ++end;
+    if (end > start) pieces.push_back(name.substr(start, end - start));
+    start = end + 1;
+  }
+
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const std::string_view piece = pieces[i];
+    const bool isLast = i + 1 == pieces.size();
+    if (isLast && last == LastComponent::fileName && hasWildcard(piece)) {
+      parsed.problem = NameProblem::badName;
+      return parsed;
+    }
+    if (piece == "." || piece == "..") {
+      parsed.components.emplace_back(piece);
+    } else {
+      std::optional<std::string> form = shortFormOf(piece);
+      // A host directory with a longer name than DOS allows is looked up
+      // under its full name, never under a cut one, so host paths can be
+      // named; the file's own name must be one DOS can hold.
+      if (!form && !isLast && isTooLong(piece)) form = std::string(piece);
+      if (!form) {
+        parsed.problem = NameProblem::badName;
+        return parsed;
+      }
+      parsed.components.push_back(std::move(*form));
+    }
+    parsed.typed.emplace_back(piece);
+  }
+  foldDots(parsed, !pieces.empty() && (pieces.back() == "." || pieces.back() == ".."));
+  return parsed;
+}
+
+bool isShortName(std::string_view hostName) {
+  // A host file under a device's name is one that no DOS name can open.
+  if (isDosDevice(hostName)) return false;
+  const std::size_t dot = hostName.find('.');
+  const std::string_view name = hostName.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : hostName.substr(dot + 1);
+  if (name.empty() || name.size() > 8) return false;
+  if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) return false;
+  for (char c : name)
+    if (!isShortNameCharacter(c)) return false;
+  for (char c : extension)
+    if (!isShortNameCharacter(c)) return false;
+  return true;
+}
+
+}  // namespace pelatone::dos
+
+namespace pelatone::dos {
+
+bool isRefusedNameCharacter(char c) { return isRefusedCharacter(c); }
+
+}  // namespace pelatone::dos

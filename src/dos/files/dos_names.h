@@ -1,0 +1,85 @@
+// DOS file names: taking a name apart into its drive and components, the
+// checks DOS makes on every character, and the 8.3 form of a component.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/files/dos_error.h"
+
+namespace pelatone::dos {
+
+/// Why a name cannot be used as a DOS file name.
+enum class NameProblem {
+  none,
+  empty,
+  deviceName,    // a name beginning KYBD:, SCRN:, CONS:, COM1:, COM2:, LPT1: to
+                 // LPT3: or PIPE:; a last component CON, AUX, PRN, NUL, COM1 to
+                 // COM4 or LPT1 to LPT3, with or without a colon or an extension
+  unknownDrive,  // a drive letter other than C:
+  badName,       // a character DOS refuses (a blank inside the name among
+                 // them), a wildcard in the file's own name,
+                 // two dots in a component, a file name part longer than 8
+                 // characters or an extension longer than 3
+};
+
+/// The DOS condition a name problem is reported as.
+DosError nameError(NameProblem problem);
+
+/// True for a character DOS refuses anywhere in a name: a control
+/// character, the blank, " + , : ; < = > [ ] |.
+bool isRefusedNameCharacter(char c);
+
+/// a to z turned into A to Z; every other byte unchanged.
+char upperCase(char c);
+std::string upperCase(std::string_view text);
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
+/// Whether the last component is a file's own name or a search pattern,
+/// in which * and ? are allowed.
+enum class LastComponent { fileName, pattern };
+
+struct ParsedName {
+  NameProblem problem = NameProblem::none;
+  /// The name began with a separator: it starts at the root.
+  bool absolute = false;
+  /// Each component in its 8.3 form (case as typed; a directory longer than
+  /// 8.3 under its full name), "." and ".." resolved: a ".." only at the
+  /// start of a relative name, a "." only at the end of a name that ends in
+  /// a directory reference.
+  std::vector<std::string> components;
+  /// Each component as typed.
+  std::vector<std::string> typed;
+};
+
+/// The text after a name's last backslash or slash: its last component (a
+/// drive letter in front of it stays part of it).
+std::string_view lastComponentOf(std::string_view name);
+/// The text up to and with a name's last backslash or slash; empty when it
+/// has none.
+std::string_view directoryPartOf(std::string_view name);
+
+/// A typed name without the blanks before and after it, which DOS drops.
+std::string_view withoutSurroundingBlanks(std::string_view name);
+
+/// Checks a typed name and takes it apart: the blanks around it are not
+/// part of it, a blank inside it is a character DOS refuses. Empty
+/// components (doubled or trailing separators) are dropped.
+ParsedName parseDosName(std::string_view name,
+                        LastComponent last = LastComponent::fileName);
+
+/// The 8.3 form of one component: a trailing dot is dropped, nothing is
+/// cut. Nothing for a component DOS cannot hold as it is typed (a leading
+/// dot, a second dot, a name part longer than 8 characters, an extension
+/// longer than 3). "." and ".." are not components in this sense.
+std::optional<std::string> shortFormOf(std::string_view component);
+
+/// True for a host name that DOS could hold as it is: 1 to 8 name
+/// characters, optionally a dot and 1 to 3 extension characters, each a
+/// letter, a digit, a byte 80h to FFh or one of ! # $ % & ' ( ) - @ ^ _ ` { } ~,
+/// and not the name of a device (NUL.WAV names the device NUL).
+bool isShortName(std::string_view hostName);
+
+}  // namespace pelatone::dos

@@ -1,0 +1,160 @@
+#include "dos/files/listing_cache.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "dos/files/dos_names.h"
+
+namespace pelatone::dos {
+namespace {
+
+// The largest text of names whose offsets the table can hold.
+constexpr std::size_t kMostNameBytes = std::numeric_limits<std::uint32_t>::max() - 1;
+
+/// FNV-1a over the upper-case form, so that spellings differing only in
+/// case meet in one chain of the table.
+std::uint64_t hashIgnoringCase(std::string_view name) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : name) {
+    hash ^= static_cast<unsigned char>(upperCase(c));
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
+bool ListingCache::Stamp::operator==(const Stamp& other) const {
+  return device == other.device && inode == other.inode && size == other.size &&
+         links == other.links && sameTime(modified, other.modified) &&
+         sameTime(changed, other.changed);
+}
+
+ListingCache::Stamp ListingCache::stampOf(const struct stat& info) {
+  return Stamp{info.st_dev, info.st_ino, info.st_size, info.st_nlink, info.st_mtim, info.st_ctim};
+}
+
+std::string_view ListingCache::Listing::nameAt(std::uint32_t slotValue) const {
+  return std::string_view(names.c_str() + (slotValue - 1));
+}
+
+void ListingCache::Listing::place(std::uint32_t offset) {
+  const std::size_t mask = slots.size() - 1;
+  std::size_t slot = hashIgnoringCase(std::string_view(names.c_str() + offset)) & mask;
+  while (slots[slot] != 0) slot = (slot + 1) & mask;
+  slots[slot] = offset + 1;
+}
+
+void ListingCache::Listing::grow() {
+  std::vector<std::uint32_t> old(std::max<std::size_t>(16, slots.size() * 2), 0);
+  old.swap(slots);
+  for (std::uint32_t value : old)
+    if (value != 0) place(value - 1);
+}
+
+void ListingCache::Listing::add(std::string_view name) {
+  // At most three quarters of the slots in use keep the chains short.
+  if ((count + 1) * 4 > slots.size() * 3) grow();
+  const auto offset = static_cast<std::uint32_t>(names.size());
+  names.append(name);
+  names.push_back('\0');
+  place(offset);
+  ++count;
+}
+
+std::vector<std::string> ListingCache::Listing::like(std::string_view wanted) const {
+  std::vector<std::string> found;
+  if (slots.empty()) return found;
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t slot = hashIgnoringCase(wanted) & mask; slots[slot] != 0;
+       slot = (slot + 1) & mask) {
+    const std::string_view name = nameAt(slots[slot]);
+    if (equalsIgnoringCase(name, wanted)) found.emplace_back(name);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+bool ListingCache::Listing::has(std::string_view name) const {
+  const std::vector<std::string> spellings = like(name);
+  return std::find(spellings.begin(), spellings.end(), name) != spellings.end();
+}
+
+ListingCache::Listing* ListingCache::find(const std::string& directory) {
+  for (Listing& listing : listings_)
+    if (listing.directory == directory) return &listing;
+  return nullptr;
+}
+
+ListingCache::Listing& ListingCache::fresh(const std::string& directory) {
+  Listing* listing = find(directory);
+  if (!listing && listings_.size() < keptDirectories) listing = &listings_.emplace_back();
+  if (!listing) {
+    listing = &*std::min_element(listings_.begin(), listings_.end(),
+                                 [](const Listing& a, const Listing& b) { return a.lastUse < b.lastUse; });
+  }
+  *listing = Listing{};
+  listing->directory = directory;
+  return *listing;
+}
+
+std::optional<std::vector<std::string>> ListingCache::namesLike(const HostCalls& host,
+                                                                const std::string& directory,
+                                                                const struct stat& now,
+                                                                std::string_view wanted) {
+  const Stamp stamp = stampOf(now);
+  Listing* listing = find(directory);
+  if (!listing || !(listing->stamp == stamp)) {
+    std::vector<std::string> names;
+    if (host.readDirectory(directory.c_str(), names) != 0) {
+      forget(directory);
+      return std::nullopt;
+    }
+    std::size_t bytes = 0;
+    for (const std::string& name : names) bytes += name.size() + 1;
+    if (bytes > kMostNameBytes) {
+      // Too large to keep: answered from this reading alone.
+      forget(directory);
+      std::vector<std::string> found;
+      for (std::string& name : names)
+        if (equalsIgnoringCase(name, wanted)) found.push_back(std::move(name));
+      std::sort(found.begin(), found.end());
+      return found;
+    }
+    // The stamp is the one taken before the reading: a change during the
+    // reading shows as another stamp next time.
+    listing = &fresh(directory);
+    listing->stamp = stamp;
+    listing->names.reserve(bytes);
+    for (const std::string& name : names) listing->add(name);
+  }
+  listing->lastUse = ++uses_;
+  return listing->like(wanted);
+}
+
+bool ListingCache::holds(const std::string& directory) const {
+  return std::any_of(listings_.begin(), listings_.end(),
+                     [&](const Listing& listing) { return listing.directory == directory; });
+}
+
+void ListingCache::noteCreated(const std::string& directory, const std::string& name,
+                               const struct stat& before, const struct stat& after) {
+  Listing* listing = find(directory);
+  if (!listing) return;
+  if (!(listing->stamp == stampOf(before)) || listing->names.size() + name.size() + 1 > kMostNameBytes) {
+    forget(directory);
+    return;
+  }
+  if (!listing->has(name)) listing->add(name);
+  listing->stamp = stampOf(after);
+}
+
+void ListingCache::forget(const std::string& directory) {
+  std::erase_if(listings_, [&](const Listing& listing) { return listing.directory == directory; });
+}
+
+}  // namespace pelatone::dos

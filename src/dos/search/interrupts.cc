@@ -1,0 +1,146 @@
+#include "dos/search/interrupts.h"
+
+#include <string>
+
+#include "dos/files/dos_names.h"
+#include "dos/search/directory_search.h"
+#include "dos/search/wildcard.h"
+
+namespace pelatone::dos {
+namespace {
+
+constexpr int kDosServices = 0x21;
+constexpr int kSetTransferArea = 0x1A;
+constexpr int kFindFirst = 0x4E;
+constexpr int kFindNext = 0x4F;
+
+// DOS error codes returned in AX.
+constexpr std::int16_t kFileNotFoundCode = 2;
+constexpr std::int16_t kPathNotFoundCode = 3;
+constexpr std::int16_t kNoMoreFilesCode = 18;
+
+// The transfer area as a search step fills it.
+constexpr std::size_t kDriveAt = 0;       // 3: drive C:
+constexpr std::size_t kPatternAt = 1;     // 11 bytes: the pattern in padded form
+constexpr std::size_t kMaskAt = 12;       // the attribute mask asked for
+constexpr std::size_t kNextIndexAt = 13;  // 4 bytes: the next match to give
+constexpr std::size_t kSearchIdAt = 17;   // 4 bytes: which search
+constexpr std::size_t kAttributeAt = 21;
+constexpr std::size_t kTimeAt = 22;
+constexpr std::size_t kDateAt = 24;
+constexpr std::size_t kSizeAt = 26;
+constexpr std::size_t kNameAt = 30;
+constexpr std::size_t kNameSize = 13;
+constexpr std::uint8_t kDriveC = 3;
+constexpr std::uint8_t kArchiveAttribute = 0x20;
+
+std::uint16_t word(std::int16_t reg) { return static_cast<std::uint16_t>(reg); }
+
+/// Access to the data segment from an offset, wrapping at its end.
+class SegmentBytes {
+ public:
+  SegmentBytes(DataSegment& data, std::uint16_t offset) : data_(data), offset_(offset) {}
+  std::uint8_t& operator[](std::size_t i) { return data_[(offset_ + i) & 0xFFFF]; }
+
+  std::uint32_t number(std::size_t at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | (*this)[at + static_cast<std::size_t>(i)];
+    return value;
+  }
+  void putNumber(std::size_t at, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) (*this)[at + static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>(value >> (8 * i));
+  }
+
+ private:
+  DataSegment& data_;
+  std::uint16_t offset_;
+};
+
+std::string textAt(DataSegment& data, std::uint16_t offset) {
+  std::string text;
+  for (std::size_t i = offset; i < data.size() && data[i] != 0; ++i)
+    text += static_cast<char>(data[i]);
+  return text;
+}
+
+void fillArea(SegmentBytes area, const SearchStep& step, const std::string& paddedPattern,
+              std::uint8_t mask) {
+  area[kDriveAt] = kDriveC;
+  for (std::size_t i = 0; i < 11; ++i)
+    area[kPatternAt + i] = static_cast<std::uint8_t>(i < paddedPattern.size() ? paddedPattern[i] : ' ');
+  area[kMaskAt] = mask;
+  area.putNumber(kNextIndexAt, step.nextIndex, 4);
+  area.putNumber(kSearchIdAt, step.searchId, 4);
+  area[kAttributeAt] = kArchiveAttribute;
+  area.putNumber(kTimeAt, step.file.time, 2);
+  area.putNumber(kDateAt, step.file.date, 2);
+  area.putNumber(kSizeAt, step.file.size, 4);
+  for (std::size_t i = 0; i < kNameSize; ++i)
+    area[kNameAt + i] = static_cast<std::uint8_t>(i < step.file.name.size() ? step.file.name[i] : 0);
+}
+
+void setCarry(RegisterRecord& out, std::int16_t errorCode) {
+  out.flags = static_cast<std::int16_t>(out.flags | kCarryFlag);
+  out.ax = errorCode;
+}
+
+void clearCarry(RegisterRecord& out) {
+  out.flags = static_cast<std::int16_t>(out.flags & ~kCarryFlag);
+  out.ax = 0;
+}
+
+std::int16_t errorCodeFor(SearchStatus status) {
+  switch (status) {
+    case SearchStatus::fileNotFound: return kFileNotFoundCode;
+    case SearchStatus::pathNotFound: return kPathNotFoundCode;
+    default: return kNoMoreFilesCode;
+  }
+}
+
+}  // namespace
+
+Interrupts::Interrupts(DosFiles& files)
+    : search_(std::make_unique<DirectorySearch>(files)) {}
+
+Interrupts::~Interrupts() = default;
+
+RegisterRecord Interrupts::call(int number, const RegisterRecord& in, DataSegment& data) {
+  searchFailure_ = DosError::none;
+  RegisterRecord out = in;
+  if (number != kDosServices) return out;
+  const int function = word(in.ax) >> 8;
+
+  if (function == kSetTransferArea) {
+    transferAreaOffset_ = word(in.dx);
+  } else if (function == kFindFirst) {
+    const std::string text = textAt(data, word(in.dx));
+    const SearchStep step = search_->findFirst(text);
+    searchFailure_ = step.failure;
+    if (step.status != SearchStatus::found) {
+      setCarry(out, errorCodeFor(step.status));
+    } else {
+      const std::string_view pattern = withoutSurroundingBlanks(text);
+      std::string shown = paddedForm(pattern.substr(pattern.find_last_of("\\/:") + 1));
+      fillArea(SegmentBytes(data, transferAreaOffset_), step, shown,
+               static_cast<std::uint8_t>(word(in.cx)));
+      clearCarry(out);
+    }
+  } else if (function == kFindNext) {
+    SegmentBytes area(data, transferAreaOffset_);
+    SearchStep step;
+    if (area[kDriveAt] == kDriveC)
+      step = search_->findNext(area.number(kSearchIdAt, 4), area.number(kNextIndexAt, 4));
+    if (step.status != SearchStatus::found) {
+      setCarry(out, kNoMoreFilesCode);
+    } else {
+      std::string shown;
+      for (std::size_t i = 0; i < 11; ++i) shown += static_cast<char>(area[kPatternAt + i]);
+      fillArea(area, step, shown, area[kMaskAt]);
+      clearCarry(out);
+    }
+  }
+  return out;
+}
+
+}  // namespace pelatone::dos

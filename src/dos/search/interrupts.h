@@ -1,0 +1,48 @@
+// Software interrupts: INT 21h functions 1Ah (set the disk transfer area),
+// 4Eh (find first) and 4Fh (find next), served by the directory search on
+// the host. Addresses in DX are offsets into the program's data segment.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "dos/files/dos_files.h"
+
+namespace pelatone::dos {
+
+/// The registers handed to and taken back from an interrupt.
+struct RegisterRecord {
+  std::int16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0,
+               flags = 0, ds = 0, es = 0;
+};
+
+constexpr std::int16_t kCarryFlag = 0x0001;
+
+/// The program's data segment, in which the transfer area and the search
+/// text live.
+using DataSegment = std::array<std::uint8_t, 65536>;
+
+class DirectorySearch;
+
+class Interrupts {
+ public:
+  explicit Interrupts(DosFiles& files);
+  ~Interrupts();
+
+  /// Calls interrupt `number` (0 to 255) with the registers of `in`, working
+  /// on `data`; gives the registers as the interrupt returns them.
+  RegisterRecord call(int number, const RegisterRecord& in, DataSegment& data);
+  /// Why the last call's search could not go on: the critical error of a
+  /// disk it could not read, which DOS hands to its critical-error handler,
+  /// or the condition of a directory entry it could not look at; none when
+  /// there was none.
+  DosError searchFailure() const { return searchFailure_; }
+
+ private:
+  DosError searchFailure_ = DosError::none;
+  std::uint16_t transferAreaOffset_ = 0x80;
+  std::unique_ptr<DirectorySearch> search_;
+};
+
+}  // namespace pelatone::dos
