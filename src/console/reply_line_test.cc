@@ -3,12 +3,7 @@
 // a small terminal model, which must show what the screen model holds.
 #include "console/reply_line.h"
 
-#include <errno.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +17,7 @@
 
 #include "console/console.h"
 #include "console/program_end.h"
+#include "support/pseudo_terminal.h"
 #include "support/screen_file.h"
 
 namespace pelatone::console {
@@ -87,11 +83,6 @@ struct TerminalScreen {
   }
 };
 
-bool sameMode(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
 struct TypedReply {
   std::string reply;
   std::optional<ProgramEnd> end;
@@ -106,42 +97,22 @@ using Reading = std::function<std::string(dos::Keyboard&, dos::Video&)>;
 // Types `keys` on a fresh terminal while `read` reads from it.
 TypedReply typeOnTerminal(const std::string& keys, const Reading& read) {
   TypedReply result;
-  int master = -1, slave = -1;
-  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
-    ADD_FAILURE() << "no pseudo-terminal";
-    return result;
-  }
-  termios original{};
-  ::tcgetattr(slave, &original);
+  testing::PseudoTerminal terminal;
+  if (!terminal.opened()) return result;
 
   std::string output;
-  std::thread drain([&] {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = ::read(master, buffer, sizeof buffer);
-      if (n > 0) {
-        output.append(buffer, static_cast<std::size_t>(n));
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else {
-        return;  // the slave side is closed
-      }
-    }
-  });
+  std::thread drain([&] { output = terminal.readUntilClosed(); });
   std::thread typist([&] {
     // Keys go in once the reply reads them raw, as from a user who waits
     // for the prompt.
-    for (termios now{}; ::tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON);) {
-      std::this_thread::yield();
-    }
-    ssize_t written = ::write(master, keys.data(), keys.size());
-    EXPECT_EQ(written, static_cast<ssize_t>(keys.size()));
+    terminal.waitForRawMode();
+    terminal.type(keys);
   });
 
   {
-    dos::Video video(slave, true);
+    dos::Video video(terminal.slave(), true);
     dos::HostCalls host;
-    dos::Keyboard keyboard(host, slave, true);
+    dos::Keyboard keyboard(host, terminal.slave(), true);
     try {
       result.reply = read(keyboard, video);
     } catch (const ProgramEnd& end) {
@@ -159,11 +130,9 @@ TypedReply typeOnTerminal(const std::string& keys, const Reading& read) {
     result.modelColumn = video.cursorColumn();
   }
   typist.join();
-  termios after{};
-  result.modeKept = ::tcgetattr(slave, &after) == 0 && sameMode(original, after);
-  ::close(slave);
+  result.modeKept = terminal.modeAsOpened();
+  terminal.closeSlave();
   drain.join();
-  ::close(master);
   result.terminal.play(output);
   return result;
 }
@@ -332,18 +301,16 @@ TEST(ReplyOnTerminal, ScreenOnAFileGetsTheFinishedReplyOnly) {
 }
 
 TEST(ReplyOnTerminal, HangUpEndsTheProgramWithoutKeyWait) {
-  int master = -1, slave = -1;
-  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  testing::PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.opened());
   std::thread hangUp([&] {
-    for (termios now{}; ::tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON);) {
-      std::this_thread::yield();
-    }
-    ::close(master);
+    terminal.waitForRawMode();
+    terminal.hangUp();
   });
   std::optional<ProgramEnd> end;
-  dos::Video video(slave, true);
+  dos::Video video(terminal.slave(), true);
   dos::HostCalls host;
-  dos::Keyboard keyboard(host, slave, true);
+  dos::Keyboard keyboard(host, terminal.slave(), true);
   try {
     readReplyLine(keyboard, video, 0x07);
   } catch (const ProgramEnd& e) {
@@ -356,7 +323,6 @@ TEST(ReplyOnTerminal, HangUpEndsTheProgramWithoutKeyWait) {
   // A hung-up terminal's mode can no longer be read; the keyboard has left
   // raw mode all the same.
   EXPECT_FALSE(keyboard.isRaw());
-  ::close(slave);
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
 """A program run on a pseudo-terminal of 80 by 25, driven as a user types.
 
-Standard library only (pty, select, termios): the tests run with whichever
+Standard library only (os, select, termios): the tests run with whichever
 python3 is first on the PATH, with or without pexpect installed.
 """
 
 import fcntl
 import os
-import pty
 import re
 import select
 import signal
 import struct
+import subprocess
 import termios
 import time
 
@@ -21,10 +21,29 @@ class SessionError(AssertionError):
     pass
 
 
-class PtySession:
-    """Starts argv on a new pseudo-terminal in cwd and records all it writes."""
+# Standard error closed, for a PtySession's `stderr`.
+CLOSED = object()
 
-    def __init__(self, argv, cwd, env=None):
+
+def make_tone(tool, path, rate=11025, seconds=0.1):
+    """A tone written to `path` by the make_tone tool; gives its bytes."""
+    subprocess.run([tool, path, str(rate), str(seconds)], check=True, timeout=10)
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class PtySession:
+    """Starts argv on a new pseudo-terminal of 80 by 25 in cwd and records
+    all that reaches the terminal.
+
+    Each standard stream is on the terminal unless redirected: `piped` bytes
+    make standard input a pipe that holds them, closed behind them unless
+    `keep_open`; `stdout` and `stderr` name files to write instead, and
+    stderr=CLOSED starts the program with standard error closed. The terminal
+    is the program's controlling terminal while any stream is on it."""
+
+    def __init__(self, argv, cwd, env=None, piped=None, keep_open=False, stdout=None,
+                 stderr=None):
         self.output = b""
         self._seen = 0  # how far expect() has consumed the output
         self.status = None
@@ -38,18 +57,54 @@ class PtySession:
                 environment.pop(name, None)
             else:
                 environment[name] = value
-        self.pid, self.fd = pty.fork()
+        self.fd, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        streams = [slave, slave, slave]  # what becomes fd 0, 1, 2; None: closed
+        opened = []
+        self.pipe = None  # the writing end of a standard input kept open
+        if piped is not None:
+            streams[0], self.pipe = os.pipe()
+            opened.append(streams[0])
+        for number, path in ((1, stdout), (2, stderr)):
+            if path is CLOSED:
+                streams[number] = None
+            elif path is not None:
+                streams[number] = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+                opened.append(streams[number])
+        self.pid = os.fork()
         if self.pid == 0:
             try:
+                os.setsid()
+                for number, source in enumerate(streams):
+                    if source is None:
+                        os.close(number)
+                    else:
+                        os.dup2(source, number)
+                if slave in streams:
+                    fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
                 os.chdir(cwd)
                 os.execvpe(argv[0], argv, environment)
             finally:
                 os._exit(127)
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        for fd in [slave] + opened:
+            os.close(fd)
+        if piped is not None:
+            while piped:
+                piped = piped[os.write(self.pipe, piped):]
+            if not keep_open:
+                self.close_input()
 
-    def _pump(self, wait):
+    def close_input(self):
+        """Closes the piped standard input: the program reads its end."""
+        if self.pipe is not None:
+            os.close(self.pipe)
+            self.pipe = None
+
+    def pump(self, wait):
         """Reads what arrives within `wait` seconds: the number of bytes, or
         None at the end of the output."""
+        if self.fd is None:
+            return None
         ready, _, _ = select.select([self.fd], [], [], wait)
         if not ready:
             return 0
@@ -85,7 +140,7 @@ class PtySession:
                     self._seen = match.end()
                     return match
             left = deadline - time.monotonic()
-            if left <= 0 or self._pump(min(left, 0.1)) is None:
+            if left <= 0 or self.pump(min(left, 0.1)) is None:
                 if not isinstance(text, bytes):
                     text = text.pattern
                 raise SessionError(
@@ -102,7 +157,7 @@ class PtySession:
             if time.monotonic() > deadline:
                 raise SessionError(f"the terminal never left line mode; it shows:\n"
                                    f"{self.output!r}")
-            self._pump(0.02)
+            self.pump(0.02)
 
     def send_until_exit(self, keys, timeout=TIMEOUT):
         """Sends keys again and again until the program ends: for a wait that
@@ -114,7 +169,7 @@ class PtySession:
             except OSError:
                 return
             for _ in range(5):
-                if self._pump(0.05) is None:
+                if self.pump(0.05) is None:
                     return
 
     def wait(self, timeout=TIMEOUT):
@@ -122,11 +177,11 @@ class PtySession:
         still running after `timeout` is killed and the test fails."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            if self._pump(0.1) is None:
+            if self.pump(0.1) is None:
                 time.sleep(0.01)
             pid, raw = os.waitpid(self.pid, os.WNOHANG)
             if pid:
-                while self._pump(0.05):
+                while self.pump(0.05):
                     pass
                 self.close()
                 self.status = os.waitstatus_to_exitcode(raw)
@@ -149,6 +204,7 @@ class PtySession:
         self.close()
 
     def close(self):
+        self.close_input()
         if self.fd is not None:
             os.close(self.fd)
             self.fd = None

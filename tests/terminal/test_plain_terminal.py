@@ -17,7 +17,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pty_session import Keys as K  # noqa: E402
-from pty_session import PtySession  # noqa: E402
+from pty_session import PtySession, make_tone  # noqa: E402
 
 PELATONE = MAKE_TONE = None
 
@@ -40,20 +40,14 @@ def as_shown(output):
     return CLOCK.sub(b" CLOCK", output.replace(b"\r", b""))
 
 
-def make_tone(path):
-    subprocess.run([MAKE_TONE, path, "11025", "0.1"], check=True, timeout=10)
-    with open(path, "rb") as f:
-        return f.read()
-
-
 class PlainTerminal(unittest.TestCase):
     def setUp(self):
         work = tempfile.TemporaryDirectory()
         self.addCleanup(work.cleanup)
         self.dir = work.name
-        self.wav = make_tone(os.path.join(self.dir, "bell.wav"))
+        self.wav = make_tone(MAKE_TONE, os.path.join(self.dir, "bell.wav"))
         with tempfile.TemporaryDirectory() as other:
-            make_tone(os.path.join(other, "bell.wav"))
+            make_tone(MAKE_TONE, os.path.join(other, "bell.wav"))
             pipe = subprocess.run([PELATONE], cwd=other, input=b"\n".join(REPLIES) + b"\n",
                                   capture_output=True, timeout=10, check=True,
                                   env=dict(os.environ, TERM="dumb"))

@@ -8,20 +8,16 @@ to a file.
 Usage: test_standard_streams.py PELATONE MAKE_TONE
 """
 
-import fcntl
 import os
 import re
-import select
 import signal
-import struct
-import subprocess
 import sys
 import tempfile
-import termios
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_session import CLOSED, PtySession, make_tone  # noqa: E402
 from pty_session import Keys as K  # noqa: E402
 
 PELATONE = MAKE_TONE = None
@@ -33,12 +29,6 @@ FORMAT_PROMPT = b"Enter the format to convert TO [(W)ave (S)ound, or (V)oc]:? "
 DESCRIPTION_PROMPT = b"Enter 12 character description for the file? "
 SPEED_PROMPT = b"What is the speed of the file in Hertz? "
 SIZE_PROMPT = b"What is the size of the file in bytes (See Above)? "
-
-
-def make_tone(path, rate=11025, seconds=0.1):
-    subprocess.run([MAKE_TONE, path, str(rate), str(seconds)], check=True, timeout=10)
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def folder(path):
@@ -69,41 +59,21 @@ class Streams:
         test.addCleanup(files.cleanup)
         self.out_path = os.path.join(files.name, "stdout")
         self.err_path = os.path.join(files.name, "stderr")
-        self.master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        self.screen = b""  # what reached the pseudo-terminal
+        self.session = PtySession(
+            [PELATONE] + args, cwd, piped=piped if stdin == "pipe" else None,
+            keep_open=keep_open, stdout=self.out_path if stdout == "file" else None,
+            stderr=CLOSED if close_errors else self.err_path)
+        test.addCleanup(self.session.kill)
         self.status = None
-        env = dict(os.environ, TERM="xterm", LC_ALL="C")
-        env.pop("COMSPEC", None)
-        terminal_fd = 0 if stdin == "pty" else 1 if stdout == "pty" else None
 
-        def own_terminal():
-            if close_errors:
-                os.close(2)
-            os.setsid()
-            if terminal_fd is not None:
-                fcntl.ioctl(terminal_fd, termios.TIOCSCTTY, 0)
+    @property
+    def screen(self):
+        """What reached the pseudo-terminal."""
+        return self.session.output
 
-        with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
-            self.proc = subprocess.Popen(
-                [PELATONE] + args, cwd=cwd, env=env, preexec_fn=own_terminal,
-                stdin=slave if stdin == "pty" else subprocess.PIPE,
-                stdout=slave if stdout == "pty" else out, stderr=err)
-        os.close(slave)
-        test.addCleanup(self.kill)
-        if stdin == "pipe":
-            self.proc.stdin.write(piped)
-            self.proc.stdin.flush()
-            if not keep_open:
-                self.proc.stdin.close()
-
-    def _pump(self, wait):
-        ready, _, _ = select.select([self.master], [], [], wait)
-        if ready:
-            try:
-                self.screen += os.read(self.master, 65536)
-            except OSError:  # EIO: the program has gone
-                time.sleep(wait)
+    def _pump(self):
+        if self.session.pump(0.02) is None:  # no one holds the terminal
+            time.sleep(0.02)
 
     def _read(self, path):
         with open(path, "rb") as f:
@@ -124,10 +94,13 @@ class Streams:
                 return
             if time.monotonic() > deadline:
                 raise AssertionError(f"{source} never showed {text!r}; it holds {held!r}")
-            self._pump(0.02)
+            self._pump()
 
     def send(self, keys):
-        os.write(self.master, keys)
+        self.session.send(keys)
+
+    def signal(self, number):
+        os.kill(self.session.pid, number)
 
     def wait_for_break_watch(self):
         """Waits until the program catches SIGINT (as it does while it
@@ -135,49 +108,25 @@ class Streams:
         reply rather than killing the process."""
         deadline = time.monotonic() + TIMEOUT
         while True:
-            with open(f"/proc/{self.proc.pid}/status") as f:
+            with open(f"/proc/{self.session.pid}/status") as f:
                 caught = next(int(line.split()[1], 16) for line in f
                               if line.startswith("SigCgt:"))
             if caught & (1 << (signal.SIGINT - 1)):
                 return
             if time.monotonic() > deadline:
                 raise AssertionError("the program never caught SIGINT")
-            self._pump(0.02)
+            self._pump()
 
     def wait_for_raw_mode(self):
-        deadline = time.monotonic() + TIMEOUT
-        while termios.tcgetattr(self.master)[3] & (termios.ICANON | termios.ECHO):
-            if time.monotonic() > deadline:
-                raise AssertionError("the terminal never left line mode")
-            self._pump(0.02)
+        self.session.wait_for_raw_mode()
 
     def finish(self, keep_sending=None):
         """The exit status; `keep_sending` is sent until the program ends
         (for a wait that discards keys typed before it)."""
-        deadline = time.monotonic() + TIMEOUT
-        while self.proc.poll() is None:
-            if time.monotonic() > deadline:
-                self.kill()
-                raise AssertionError(f"still running; the terminal shows {self.screen!r}")
-            if keep_sending:
-                try:
-                    self.send(keep_sending)
-                except OSError:
-                    pass
-            self._pump(0.05)
-        self._pump(0.05)
-        self.status = self.proc.returncode
+        if keep_sending:
+            self.session.send_until_exit(keep_sending)
+        self.status = self.session.wait()
         return self.status
-
-    def kill(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-        if self.proc.stdin:
-            self.proc.stdin.close()
-        if self.master is not None:
-            os.close(self.master)
-            self.master = None
 
 
 class StandardStreams(unittest.TestCase):
@@ -185,7 +134,7 @@ class StandardStreams(unittest.TestCase):
         work = tempfile.TemporaryDirectory()
         self.addCleanup(work.cleanup)
         self.dir = work.name
-        make_tone(os.path.join(self.dir, "bell.wav"))
+        make_tone(MAKE_TONE, os.path.join(self.dir, "bell.wav"))
         self.before = folder(self.dir)
 
     def assertFolderUnchanged(self):
@@ -244,7 +193,7 @@ class StandardStreams(unittest.TestCase):
                 if isinstance(action, bytes):
                     run.send(action)
                 elif action is not None:
-                    run.proc.send_signal(action)
+                    run.signal(action)
                 self.assertEqual(run.finish(keep_sending=key_wait), 130)
                 run.expect(shown, INPUT_PROMPT + b"*Break*\r")  # LF or CR LF behind
                 self.assertEqual(run.errors(), errors)

@@ -15,7 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pty_session import Keys as K  # noqa: E402
-from pty_session import PtySession, plain_text, sgr_sequences  # noqa: E402
+from pty_session import PtySession, make_tone, plain_text, sgr_sequences  # noqa: E402
 
 PELATONE = MAKE_TONE = None
 
@@ -31,12 +31,6 @@ FORMAT_PROMPT = b"Enter the format to convert TO [(W)ave (S)ound, or (V)oc]:? "
 # is caught as well.
 WRAPPER = ('stty -echoctl ixany kill ^X; stty -a >"$MODES/before"; '
            '"$PELATONE"; echo "STATUS=$?"; stty -a >"$MODES/after"')
-
-
-def make_tone(path, rate=11025, seconds=0.1):
-    subprocess.run([MAKE_TONE, path, str(rate), str(seconds)], check=True, timeout=10)
-    with open(path, "rb") as f:
-        return f.read()
 
 
 class KeepSending:
@@ -83,7 +77,7 @@ class TerminalRuns(unittest.TestCase):
         work = tempfile.TemporaryDirectory()
         self.addCleanup(work.cleanup)
         self.dir = work.name
-        self.wav = make_tone(os.path.join(self.dir, "bell.wav"))
+        self.wav = make_tone(MAKE_TONE, os.path.join(self.dir, "bell.wav"))
 
     def assertModeRestored(self, run):
         self.assertNotEqual(run.mode("before"), "")
@@ -147,7 +141,7 @@ class TerminalRuns(unittest.TestCase):
         self.assertEqual(voc[32:], self.wav[32:])
         # The same conversion from the command line writes the same bytes.
         with tempfile.TemporaryDirectory() as other:
-            make_tone(os.path.join(other, "bell.wav"))
+            make_tone(MAKE_TONE, os.path.join(other, "bell.wav"))
             subprocess.run([PELATONE, "bell.wav", "bell.voc", "v"], cwd=other, check=True,
                            stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL, timeout=10)
             with open(os.path.join(other, "BELL.VOC"), "rb") as f:

@@ -1,28 +1,21 @@
 #include "dos/devices/keyboard.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "support/pseudo_terminal.h"
 #include "support/reply_pipe.h"
 
 namespace pelatone::dos {
 namespace {
 
-bool sameMode(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
+using pelatone::testing::PseudoTerminal;
 using pelatone::testing::ReplyPipe;
 
 constexpr std::size_t kNoCut = std::numeric_limits<std::size_t>::max();
@@ -115,39 +108,17 @@ TEST(KeyboardOnPipe, AReadErrorEndsTheInputAndEINTRLosesNothing) {
 
 class KeyboardOnTerminal : public ::testing::Test {
  protected:
-  KeyboardOnTerminal() {
-    EXPECT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-    ::tcgetattr(slave_, &original_);
-  }
-  ~KeyboardOnTerminal() override {
-    ::close(slave_);
-    ::close(master_);
-  }
-  void press(const std::string& keys) {
-    EXPECT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  }
-  bool modeAsBefore() {
-    termios now{};
-    return ::tcgetattr(slave_, &now) == 0 && sameMode(original_, now);
-  }
-  bool canonical() {
-    termios now{};
-    ::tcgetattr(slave_, &now);
-    return (now.c_lflag & ICANON) != 0;
-  }
-
-  int master_ = -1, slave_ = -1;
-  termios original_{};
+  PseudoTerminal terminal_;
 };
 
 TEST_F(KeyboardOnTerminal, DecodesTheKeysOfAReplyLine) {
-  Keyboard keyboard(kHost, slave_, true);
+  Keyboard keyboard(kHost, terminal_.slave(), true);
   keyboard.enterRawMode();
-  press(std::string("a\r\n\x7f\x08\t\x03\x01") +
-        "\x1b[D\x1b[C\x1b[H\x1b[F\x1bOD\x1bOC\x1bOH\x1bOF" +
-        "\x1b[1~\x1b[7~\x1b[4~\x1b[8~\x1b[2~\x1b[3~" +
-        "\x1b[1;5F\x1b[4;5~\x1b[1;5C\x1b[A\x1b[5~\x1bOP\x1b[[A" +
-        "\x1bx\xe9\x1b");
+  terminal_.type(std::string("a\r\n\x7f\x08\t\x03\x01") +
+                 "\x1b[D\x1b[C\x1b[H\x1b[F\x1bOD\x1bOC\x1bOH\x1bOF" +
+                 "\x1b[1~\x1b[7~\x1b[4~\x1b[8~\x1b[2~\x1b[3~" +
+                 "\x1b[1;5F\x1b[4;5~\x1b[1;5C\x1b[A\x1b[5~\x1bOP\x1b[[A" +
+                 "\x1bx\xe9\x1b");
   using K = KeyCode;
   const std::vector<K> expected = {
       K::character, K::enter, K::enter, K::backspace, K::backspace, K::tab, K::ctrlC, K::other,
@@ -158,15 +129,14 @@ TEST_F(KeyboardOnTerminal, DecodesTheKeysOfAReplyLine) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(keyboard.readKey().code, expected[i]) << "key " << i;
   }
-  ::close(master_);  // hang up: the input ends
-  master_ = ::open("/dev/null", O_WRONLY);
+  terminal_.hangUp();  // the input ends
   EXPECT_EQ(keyboard.readKey().code, K::endOfInput);
 }
 
 TEST_F(KeyboardOnTerminal, CharactersCarryTheirCode) {
-  Keyboard keyboard(kHost, slave_, true);
+  Keyboard keyboard(kHost, terminal_.slave(), true);
   keyboard.enterRawMode();
-  press("z\x1bq\xe9");
+  terminal_.type("z\x1bq\xe9");
   EXPECT_EQ(keyboard.readKey().character, 'z');
   EXPECT_EQ(keyboard.readKey().code, KeyCode::escape);
   EXPECT_EQ(keyboard.readKey().character, 'q');  // what followed the ESC
@@ -175,26 +145,26 @@ TEST_F(KeyboardOnTerminal, CharactersCarryTheirCode) {
 
 TEST_F(KeyboardOnTerminal, RawModeIsGivenBackOnEveryWayOut) {
   {
-    Keyboard keyboard(kHost, slave_, true);
+    Keyboard keyboard(kHost, terminal_.slave(), true);
     keyboard.enterRawMode();
-    EXPECT_FALSE(canonical());
+    EXPECT_FALSE(terminal_.canonical());
     keyboard.leaveRawMode();
-    EXPECT_TRUE(modeAsBefore());
+    EXPECT_TRUE(terminal_.modeAsOpened());
     keyboard.enterRawMode();
   }  // the destructor
-  EXPECT_TRUE(modeAsBefore());
+  EXPECT_TRUE(terminal_.modeAsOpened());
 
-  Keyboard keyboard(kHost, slave_, true);
+  Keyboard keyboard(kHost, terminal_.slave(), true);
   try {
     RawMode outer(keyboard);
     {
       RawMode inner(keyboard);
     }
-    EXPECT_FALSE(canonical()) << "an inner scope left raw mode early";
+    EXPECT_FALSE(terminal_.canonical()) << "an inner scope left raw mode early";
     throw std::runtime_error("way out");
   } catch (const std::runtime_error&) {
   }
-  EXPECT_TRUE(modeAsBefore());
+  EXPECT_TRUE(terminal_.modeAsOpened());
   EXPECT_FALSE(keyboard.isRaw());
 }
 

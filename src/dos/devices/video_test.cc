@@ -1,19 +1,17 @@
 #include "dos/devices/video.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <termios.h>
-#include <unistd.h>
 
 #include <string>
 
+#include "support/pseudo_terminal.h"
 #include "support/screen_file.h"
 
 namespace pelatone::dos {
 namespace {
 
+using pelatone::testing::PseudoTerminal;
 using pelatone::testing::ScreenFile;
 
 void put(Video& video, const std::string& text, std::uint8_t attribute = 0x07) {
@@ -110,37 +108,14 @@ TEST(VideoToFile, ClearEndsAnOpenLineAndBlanksTheModel) {
 
 // A pseudo-terminal in raw mode, so that the bytes the Video writes arrive
 // at the master side unchanged.
-class Terminal {
- public:
-  Terminal() {
-    termios raw{};
-    cfmakeraw(&raw);
-    if (openpty(&master_, &slave_, nullptr, &raw, nullptr) != 0) ADD_FAILURE() << "openpty";
-  }
-  ~Terminal() {
-    ::close(master_);
-    ::close(slave_);
-  }
-  int slave() const { return slave_; }
-  std::string read() const {
-    std::string all;
-    pollfd ready{master_, POLLIN, 0};
-    char buffer[4096];
-    while (::poll(&ready, 1, 100) > 0) {
-      const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      all.append(buffer, static_cast<std::size_t>(n));
-    }
-    return all;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-};
+termios rawMode() {
+  termios raw{};
+  cfmakeraw(&raw);
+  return raw;
+}
 
 TEST(VideoToTerminal, ColoursAsSgrAndTheDefaultAttributeAsReset) {
-  Terminal terminal;
+  PseudoTerminal terminal(rawMode());
   Video video(terminal.slave(), true);
   put(video, "plain");
   video.lineEnd();
@@ -149,19 +124,19 @@ TEST(VideoToTerminal, ColoursAsSgrAndTheDefaultAttributeAsReset) {
   put(video, "b", 0xCE);    // blinking yellow on red
   put(video, "d");          // back to the terminal's own colours
   video.flush();
-  EXPECT_EQ(terminal.read(),
+  EXPECT_EQ(terminal.readWaiting(),
             "plain\r\n\x1b[0;97;44mhi!\x1b[0;93;41;5mb\x1b[0md");
 }
 
 TEST(VideoToTerminal, ClearClearsAndHomesInTheAttribute) {
-  Terminal terminal;
+  PseudoTerminal terminal(rawMode());
   Video video(terminal.slave(), true);
   put(video, "x");
   video.clear(0x07);
   video.clear(0x10);  // black on blue
   video.restoreColours();
   video.bell();
-  EXPECT_EQ(terminal.read(),
+  EXPECT_EQ(terminal.readWaiting(),
             "x\x1b[2J\x1b[H\x1b[0;30;44m\x1b[2J\x1b[H\x1b[0m\x07");
 }
 
@@ -169,7 +144,7 @@ TEST(VideoToTerminal, ClearClearsAndHomesInTheAttribute) {
 // beyond the edge included, stopped by the top and bottom lines as a
 // terminal stops them.
 TEST(VideoToTerminal, CursorMovesByLinesAndToAColumn) {
-  Terminal terminal;
+  PseudoTerminal terminal(rawMode());
   Video video(terminal.slave(), true);
   video.setCursor(3, 1);
   put(video, std::string(Video::columns, 'a'));  // waiting beyond the edge of line 3
@@ -188,9 +163,9 @@ TEST(VideoToTerminal, CursorMovesByLinesAndToAColumn) {
   video.moveCursor(Video::rows + 5, 1);
   EXPECT_EQ(video.cursorRow(), Video::rows);
   video.flush();
-  EXPECT_EQ(terminal.read(), std::string(Video::columns, 'a') +
-                                 "\x1b[1A\x1b[5Gb\x1b[2B\x1b[80G\x1b[1G\x1b[9A\x1b[1G"
-                                 "\x1b[30B\x1b[1G");
+  EXPECT_EQ(terminal.readWaiting(), std::string(Video::columns, 'a') +
+                                        "\x1b[1A\x1b[5Gb\x1b[2B\x1b[80G\x1b[1G\x1b[9A\x1b[1G"
+                                        "\x1b[30B\x1b[1G");
 }
 
 TEST(VideoToFile, CursorMovesInTheModelOnly) {
