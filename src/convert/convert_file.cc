@@ -41,7 +41,8 @@ ConversionOutcome convertFile(ConversionContext& context,
   console.writeLine("");
   console.writeLine("Checking format of input file...");
   console.writeLine("");
-  readSourceHeader(targetPath, header, job, console, workingFile);
+  const FormatAccess access{workingFile, console, job, targetPath};
+  readSourceHeader(access, header);
 
   const int rateNumber = header.rateHigh * 256 + header.rateLow;
   const std::uint32_t sizeNumber = std::uint32_t{header.sizeTop} << 24 |
@@ -55,7 +56,7 @@ ConversionOutcome convertFile(ConversionContext& context,
   console.writeLine("Hz.");
   console.writeLine("");
 
-  console.writeText(std::string("Converting ") + formatOfKind(header.sourceKind).name + " to ");
+  console.writeText(std::string("Converting ") + header.sourceFormat->name + " to ");
   const SoundFormat* target = formatOfLetter(job.targetFormat);
   if (target == nullptr) {
     console.clearScreen();
@@ -66,7 +67,6 @@ ConversionOutcome convertFile(ConversionContext& context,
   }
   keepCoveredBytes(workingFile, unfinished);
   console.writeText(target->name);
-  FormatAccess access{workingFile, console, job, targetPath};
   target->writeHeader(access, header);
   // The header goes out in one write; a stop signal during the writes
   // abandons the conversion.

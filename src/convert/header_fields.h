@@ -1,19 +1,18 @@
-// The size and rate bytes of the header being converted, and the kind of
-// file they came from.
+// The size and rate bytes of the header being converted, and the format of
+// the file they came from.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace pelatone {
 
-/// The tag of the input's format, its first four bytes ("RIFF", "Crea",
-/// "SOUN"), or "raw" for headerless data (sound_formats.h).
-using SourceKind = std::string;
+struct SoundFormat;
 
 struct HeaderFields {
-  SourceKind sourceKind;
+  /// The input's format, headerless data included (sound_formats.h); null
+  /// until a file has been read.
+  const SoundFormat* sourceFormat = nullptr;
   std::uint8_t sizeLow = 0;
   std::uint8_t sizeMiddle = 0;
   std::uint8_t sizeHigh = 0;

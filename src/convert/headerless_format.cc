@@ -66,6 +66,6 @@ void readHeaderless(const FormatAccess& access, HeaderFields& header) {
 
 }  // namespace
 
-const SoundFormat headerlessFormat{"raw", "Raw Sound Data", 0, readHeaderless, nullptr};
+const SoundFormat headerlessFormat{nullptr, "Raw Sound Data", 0, readHeaderless, nullptr};
 
 }  // namespace pelatone

@@ -40,7 +40,7 @@ TEST(SndHeaderReader, TakesTheFourSizeBytesAndRefusesAFileCutBeforeTheRate) {
 
 TEST(SndHeaderWriter, WritesTheFourSizeBytesInBothCopies) {
   ConversionFixture f("Bell\n");
-  f.header = {wavFormat.kind, 0x10, 0x27, 0x40, 0x22, 0x56};
+  f.header = {&wavFormat, 0x10, 0x27, 0x40, 0x22, 0x56};
   f.header.sizeTop = 0x01;
   f.workingFile.open("OUT.SND");
   sndFormat.writeHeader(f.formatAccess(), f.header);
@@ -65,7 +65,7 @@ TEST(SndHeaderWriter, DescriptionIsAskedAndStoredBlankFilledToTwelve) {
   };
   for (const auto& c : cases) {
     ConversionFixture f(std::string(c.reply) + "\n");
-    f.header = {headerlessFormat.kind, 0x20, 0x4E, 0x00, 0x11, 0x2B};
+    f.header = {&headerlessFormat, 0x20, 0x4E, 0x00, 0x11, 0x2B};
     f.workingFile.open("OUT.SND");
     sndFormat.writeHeader(f.formatAccess(), f.header);
     f.workingFile.close();

@@ -10,9 +10,9 @@ char lowerCase(char upper) { return static_cast<char>(upper - 'A' + 'a'); }
 
 }  // namespace
 
-const SoundFormat& formatOfKind(std::string_view kind) {
+const SoundFormat& formatOfTag(std::string_view firstBytes) {
   for (const SoundFormat* format : kFormats) {
-    if (kind == format->kind) return *format;
+    if (format->tag != nullptr && firstBytes == format->tag) return *format;
   }
   return headerlessFormat;
 }

@@ -26,9 +26,9 @@ struct FormatAccess {
 };
 
 struct SoundFormat {
-  /// The run's sourceKind for a file of the format: the tag, its first four
-  /// bytes; "raw" for headerless data, which has none.
-  const char* kind;
+  /// The tag, a file's first four bytes; null for headerless data, which
+  /// has none.
+  const char* tag;
   /// The name the screen shows for the format.
   const char* name;
   /// The target letter in upper case; its lower case chooses the format too.
@@ -48,9 +48,9 @@ extern const SoundFormat vocFormat;
 extern const SoundFormat sndFormat;
 extern const SoundFormat headerlessFormat;
 
-/// The format whose kind the text is (the first four bytes of a file, or a
-/// run's sourceKind); headerless for any other text.
-const SoundFormat& formatOfKind(std::string_view kind);
+/// The format whose tag the text is (the first four bytes of a file);
+/// headerless for any other text.
+const SoundFormat& formatOfTag(std::string_view firstBytes);
 
 /// The format the target letter chooses, in either case; null for any other
 /// text, the empty one and longer ones included.

@@ -18,25 +18,29 @@ TEST(SoundFormats, EachTagIsDetectedAsItsFormatAndAnyOtherTextAsHeaderless) {
       {"RIFFW", &headerlessFormat},  {"", &headerlessFormat},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(&formatOfKind(c.firstBytes), c.format) << '"' << c.firstBytes << '"';
+    EXPECT_EQ(&formatOfTag(c.firstBytes), c.format) << '"' << c.firstBytes << '"';
   }
   // Four bytes ending in a zero byte, as a file of three bytes gives.
-  EXPECT_EQ(&formatOfKind(std::string("RIF\0", 4)), &headerlessFormat);
+  EXPECT_EQ(&formatOfTag(std::string("RIF\0", 4)), &headerlessFormat);
 }
 
-TEST(SoundFormats, EachFormatHasTheKindAndTheNameOnTheScreen) {
+TEST(SoundFormats, EachFormatHasItsTagAndTheNameOnTheScreen) {
   struct Case {
     const SoundFormat* format;
-    const char* kind;
+    const char* tag;  // null: headerless data has none
     const char* name;
   } const cases[] = {
       {&wavFormat, "RIFF", "MicroSoft WAV"},
       {&vocFormat, "Crea", "Creative Labs VOC"},
       {&sndFormat, "SOUN", "DSound SND Format"},
-      {&headerlessFormat, "raw", "Raw Sound Data"},
+      {&headerlessFormat, nullptr, "Raw Sound Data"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(std::string(c.format->kind), c.kind);
+    if (c.tag == nullptr) {
+      EXPECT_EQ(c.format->tag, nullptr) << c.name;
+    } else {
+      EXPECT_EQ(std::string(c.format->tag), c.tag);
+    }
     EXPECT_EQ(std::string(c.format->name), c.name);
     EXPECT_NE(c.format->readHeader, nullptr) << c.name;
   }

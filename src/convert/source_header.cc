@@ -4,17 +4,15 @@
 
 namespace pelatone {
 
-void readSourceHeader(const std::string& targetPath, HeaderFields& header,
-                      ConversionJob& job, console::Console& console,
-                      RecordFile& workingFile) {
+void readSourceHeader(const FormatAccess& access, HeaderFields& header) {
+  RecordFile& workingFile = access.workingFile;
   header.vocTimeConstant.reset();
   // The copy's own handle, when the copy handed it over, is the file.
-  if (!workingFile.isOpen()) workingFile.open(targetPath);
+  if (!workingFile.isOpen()) workingFile.open(access.targetPath);
   workingFile.readRecord(1);
   const auto tagView = workingFile.layOutFields({4});
-  const SoundFormat& format = formatOfKind(workingFile.fieldText(tagView[0]));
-  header.sourceKind = format.kind;
-  FormatAccess access{workingFile, console, job, targetPath};
+  const SoundFormat& format = formatOfTag(workingFile.fieldText(tagView[0]));
+  header.sourceFormat = &format;
   format.readHeader(access, header);
 }
 

@@ -25,29 +25,29 @@ void readFrom(ConversionFixture& f, const Bytes& bytes) {
   f.dir.write("IN.SND", bytes);
   f.job.speed = 8000;
   f.job.size = 5000;
-  readSourceHeader("IN.SND", f.header, f.job, f.console, f.workingFile);
+  readSourceHeader({f.workingFile, f.console, f.job, "IN.SND"}, f.header);
 }
 
 TEST(SourceHeader, TagIsTheFirstFourBytesComparedExactly) {
   struct Case {
     const char* start;
-    const char* kind;
+    const SoundFormat* format;
   } const cases[] = {
-      {"RIFF", wavFormat.kind},         {"SOUNDS", sndFormat.kind},
-      {"Creat", vocFormat.kind},        {"Creative", vocFormat.kind},
-      {"RIFX", headerlessFormat.kind},  {"riff", headerlessFormat.kind},
-      {"crea", headerlessFormat.kind},  {"SOUn", headerlessFormat.kind},
-      {"RIF", headerlessFormat.kind},   {"", headerlessFormat.kind},
+      {"RIFF", &wavFormat},         {"SOUNDS", &sndFormat},
+      {"Creat", &vocFormat},        {"Creative", &vocFormat},
+      {"RIFX", &headerlessFormat},  {"riff", &headerlessFormat},
+      {"crea", &headerlessFormat},  {"SOUn", &headerlessFormat},
+      {"RIF", &headerlessFormat},   {"", &headerlessFormat},
   };
   for (const auto& c : cases) {
     ConversionFixture f;
     // A tag alone is taken by its reader, which refuses a file that ends
     // inside the header; any other start is headerless data.
-    const bool tagged = c.kind != headerlessFormat.kind;
+    const bool tagged = c.format != &headerlessFormat;
     EXPECT_EQ(raisedCode([&] { readFrom(f, bytesOf(c.start)); }),
               tagged ? kNotEightBitMono : 0)
         << '"' << c.start << '"';
-    EXPECT_EQ(f.header.sourceKind, c.kind) << '"' << c.start << '"';
+    EXPECT_EQ(f.header.sourceFormat, c.format) << '"' << c.start << '"';
     EXPECT_TRUE(f.workingFile.isOpen());
   }
 }
@@ -75,7 +75,7 @@ TEST(SourceHeader, EachReaderTakesItsBytesAndLastReadsItsOwnRecord) {
     ConversionFixture f;
     const Bytes file = bytesOf(c.tag) + c.bytes + sampleBytes(40);
     readFrom(f, file);
-    EXPECT_EQ(f.header.sourceKind, c.tag);
+    EXPECT_EQ(std::string(f.header.sourceFormat->tag), c.tag);
     EXPECT_EQ(f.header.sizeLow, c.sizeLow) << c.tag;
     EXPECT_EQ(f.header.sizeMiddle, c.sizeMiddle) << c.tag;
     EXPECT_EQ(f.header.sizeHigh, c.sizeHigh) << c.tag;
@@ -92,7 +92,7 @@ TEST(SourceHeader, HeaderlessDataLeavesRecordOneInTheBuffer) {
   ConversionFixture f;
   const Bytes file = sampleBytes(40);
   readFrom(f, file);
-  EXPECT_EQ(f.header.sourceKind, headerlessFormat.kind);
+  EXPECT_EQ(f.header.sourceFormat, &headerlessFormat);
   EXPECT_EQ(Bytes(f.workingFile.buffer().begin(), f.workingFile.buffer().end()), resized(file, 8));
   EXPECT_EQ(f.header.rateLow, 0x40);  // 8000 from the job
   EXPECT_EQ(f.header.rateHigh, 0x1F);
@@ -106,7 +106,7 @@ TEST(SourceHeader, EveryOtherSourceClearsAVocTimeConstantLeftFromTheFileBefore) 
     ASSERT_EQ(f.header.vocTimeConstant, 131);  // the file before set it
     f.workingFile.close();
     readFrom(f, source);
-    EXPECT_FALSE(f.header.vocTimeConstant.has_value()) << f.header.sourceKind;
+    EXPECT_FALSE(f.header.vocTimeConstant.has_value()) << f.header.sourceFormat->name;
   }
 }
 

@@ -95,7 +95,7 @@ TEST(VocHeaderWriter, TimeConstantIsTheOneWhoseRateIsNearestTheRateRead) {
       {10496, 161}, {12799, 178}, {20736, 208}, {23039, 213}, {2816, 0},
   };
   for (const auto& c : cases) {
-    HeaderFields header{wavFormat.kind, 0x10, 0x27, 0x00, static_cast<std::uint8_t>(c.rate),
+    HeaderFields header{&wavFormat, 0x10, 0x27, 0x00, static_cast<std::uint8_t>(c.rate),
                         static_cast<std::uint8_t>(c.rate >> 8)};
     const Bytes out = writtenVoc(header);
     ASSERT_EQ(out.size(), 64u);
@@ -109,7 +109,7 @@ TEST(VocHeaderWriter, AKeptTimeConstantIsWrittenInsteadOfTheOneFromTheRate) {
   for (int kept : {0, 74, 131, 151, 166, 200, 210, 255}) {
     // 8000 Hz would give 131; 11000 Hz would give 165.
     for (const std::uint8_t rateHigh : {std::uint8_t{0x1F}, std::uint8_t{0x2A}}) {
-      HeaderFields header{vocFormat.kind, 0x10, 0x27, 0x00, 0x40, rateHigh};
+      HeaderFields header{&vocFormat, 0x10, 0x27, 0x00, 0x40, rateHigh};
       header.vocTimeConstant = static_cast<std::uint8_t>(kept);
       EXPECT_EQ(writtenVoc(header)[30], kept) << int(rateHigh);
     }
@@ -121,7 +121,7 @@ TEST(VocHeaderWriter, ASizeOfSixteenMebibytesOrMoreIsRefusedBeforeAnythingIsWrit
     ConversionFixture f;
     const Bytes before = bytesOf("RIFF") + sampleBytes(60);
     f.dir.write("OUT.VOC", before);
-    f.header = {wavFormat.kind, 0x00, 0x00, 0x00, 0x22, 0x56};
+    f.header = {&wavFormat, 0x00, 0x00, 0x00, 0x22, 0x56};
     f.header.sizeTop = top;
     f.workingFile.open("OUT.VOC");
     EXPECT_EQ(raisedCode([&] { vocFormat.writeHeader(f.formatAccess(), f.header); }),
@@ -130,7 +130,7 @@ TEST(VocHeaderWriter, ASizeOfSixteenMebibytesOrMoreIsRefusedBeforeAnythingIsWrit
     EXPECT_EQ(f.dir.read("OUT.VOC"), before) << int(top);
   }
   // 16 MiB less one byte is taken.
-  HeaderFields largest{wavFormat.kind, 0xFF, 0xFF, 0xFF, 0x22, 0x56};
+  HeaderFields largest{&wavFormat, 0xFF, 0xFF, 0xFF, 0x22, 0x56};
   const Bytes out = writtenVoc(largest);
   EXPECT_EQ(Bytes(out.begin() + 27, out.begin() + 31), (Bytes{0xFF, 0xFF, 0xFF, 211}));
 }

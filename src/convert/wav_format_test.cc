@@ -71,7 +71,7 @@ TEST(WavHeaderWriter, MiddleSizeByteIsLoweredByTwoFromTwoOnInBothLengths) {
     for (const std::uint8_t top : {std::uint8_t{0x00}, std::uint8_t{0x01}, std::uint8_t{0xFF}}) {
       ConversionFixture f;
       f.dir.write("OUT.WAV", sampleBytes(64));
-      f.header = {wavFormat.kind, 0x11, c.read, 0x22, 0x33, 0x44};
+      f.header = {&wavFormat, 0x11, c.read, 0x22, 0x33, 0x44};
       f.header.sizeTop = top;
       f.workingFile.open("OUT.WAV");
       wavFormat.writeHeader(f.formatAccess(), f.header);

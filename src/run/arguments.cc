@@ -9,8 +9,6 @@
 namespace pelatone {
 namespace {
 
-bool isSeparator(char c) { return c == ' ' || c == '\t'; }
-
 constexpr const char* kUsageLines[] = {
     "",
     "Converts MicroSoft WAV (RIFF), Creative Labs VOC, and DSound SND formats.",
@@ -54,48 +52,30 @@ float singlePrecision(double value) {
 
 }  // namespace
 
-std::vector<std::string> splitWords(std::string_view tail, std::size_t limit) {
-  std::vector<std::string> words;
-  bool betweenWords = true;
-  for (char c : tail) {
-    if (isSeparator(c)) {
-      betweenWords = true;
-      continue;
-    }
-    if (betweenWords) {
-      if (words.size() == limit) break;
-      words.emplace_back();
-      betweenWords = false;
-    }
-    words.back().push_back(c);
-  }
-  return words;
-}
-
 void showUsage(console::Console& console) {
   console.beep();
   for (const char* line : kUsageLines) console.writeLine(line);
   endProgram(kExitNormal);
 }
 
-void readArguments(console::Console& console, ConversionJob& job) {
-  const std::string tail = console.commandTail();
+void readArguments(console::Console& console, const CommandLine& commandLine,
+                   ConversionJob& job) {
+  const std::string& tail = commandLine.tail;
   if (tail == "?" || tail == "/?" || tail == "--HELP" || tail == "-H") showUsage(console);
   // -V only as typed: -v, an option of other programs, is refused later.
-  const bool versionLetter =
-      tail == "-V" && splitWords(console.typedCommandTail(), 1).front() == "-V";
+  const bool versionLetter = tail == "-V" && commandLine.typedWords.front() == "-V";
   if (tail == "--VERSION" || versionLetter) {
     console.writeHostLine("pelatone " PELATONE_VERSION);
     endProgram(kExitNormal);
   }
   if (tail.starts_with("--")) {
-    const std::string typed = splitWords(console.typedCommandTail(), 1).front();
-    const std::string option = splitWords(tail, 1).front();
+    const std::string& typed = commandLine.typedWords.front();
+    const std::string& option = commandLine.words.front();
     const bool known = option == "--HELP" || option == "--VERSION";
     refuseCommandLine(console, (known ? typed + " stands alone" : "unknown option " + typed) +
                                    "; pelatone --help shows the usage");
   }
-  const auto words = splitWords(tail);
+  const auto& words = commandLine.words;
   job.inputPattern = wordAt(words, 0);
   job.outputPattern = wordAt(words, 1);
   job.targetFormat = wordAt(words, 2);

@@ -17,25 +17,8 @@ ConversionJob jobFromTail(const std::string& tail) {
   ConversionJob job;
   job.inputPattern = "left over";
   job.speed = 99;
-  readArguments(f.console, job);
+  readArguments(f.console, readCommandLine(f.console), job);
   return job;
-}
-
-TEST(SplitWords, SeparatorsMakeNoEmptyWordsAndSixthWordStopsTheScan) {
-  struct Case {
-    std::string tail;
-    std::vector<std::string> words;
-  } cases[] = {
-      {"", {}},
-      {"    ", {}},
-      {"A B", {"A", "B"}},
-      {"A\t\tB   C ", {"A", "B", "C"}},
-      {"\tA", {"A"}},
-      {"1 2 3 4 5 6 7", {"1", "2", "3", "4", "5"}},
-      {"? ", {"?"}},
-      {"/? X", {"/?", "X"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(splitWords(c.tail), c.words) << c.tail;
 }
 
 TEST(ReadArguments, FillsAllFiveFieldsFromTheWords) {
@@ -77,7 +60,7 @@ TEST(ShowUsage, OnlyAWholeTailOfQuestionMarkOrSlashQuestionMark) {
     ConsoleFixture f("", tail);
     ConversionJob job;
     try {
-      readArguments(f.console, job);
+      readArguments(f.console, readCommandLine(f.console), job);
       ADD_FAILURE() << "no usage screen for " << tail;
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.status, kExitNormal);
@@ -90,7 +73,7 @@ TEST(ShowUsage, OnlyAWholeTailOfQuestionMarkOrSlashQuestionMark) {
   for (const std::string tail : {"? ", "/? X", "??"}) {
     ConsoleFixture f("", tail);
     ConversionJob job;
-    EXPECT_NO_THROW(readArguments(f.console, job)) << tail;
+    EXPECT_NO_THROW(readArguments(f.console, readCommandLine(f.console), job)) << tail;
   }
 }
 

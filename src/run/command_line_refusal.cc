@@ -1,12 +1,9 @@
 #include "run/command_line_refusal.h"
 
-#include <limits>
-
 #include "console/program_end.h"
 #include "console/shell_quoting.h"
 #include "convert/sound_formats.h"
 #include "dos/files/dos_names.h"
-#include "run/arguments.h"
 
 namespace pelatone {
 namespace {
@@ -83,17 +80,17 @@ bool nameExists(const dos::DosFiles& files, const std::string& word) {
 
 }  // namespace
 
-void refuseExpandedWords(console::Console& console, dos::DosFiles& files) {
-  const std::vector<std::string> words =
-      splitWords(console.typedCommandTail(), std::numeric_limits<std::size_t>::max());
+void refuseExpandedWords(console::Console& console, const CommandLine& commandLine,
+                         dos::DosFiles& files) {
   const auto exists = [&files](const std::string& word) { return nameExists(files, word); };
-  if (const auto cause = expansionCause(words, exists)) refuseCommandLine(console, *cause);
+  if (const auto cause = expansionCause(commandLine.typedWords, exists))
+    refuseCommandLine(console, *cause);
 }
 
-void refuseDashWord(console::Console& console, dos::DosFiles& files) {
-  const std::vector<std::string> words = splitWords(console.typedCommandTail(), 1);
-  if (words.empty()) return;
-  const std::string& word = words.front();
+void refuseDashWord(console::Console& console, const CommandLine& commandLine,
+                    dos::DosFiles& files) {
+  if (commandLine.typedWords.empty()) return;
+  const std::string& word = commandLine.typedWords.front();
   if (!word.starts_with('-') || word.size() == 1 || nameExists(files, word)) return;
   // -h and -V alone have been answered already; with more words they stand
   // where they may not.

@@ -14,6 +14,7 @@
 
 #include "console/console.h"
 #include "dos/files/dos_files.h"
+#include "run/command_line.h"
 
 namespace pelatone {
 
@@ -29,14 +30,16 @@ std::optional<std::string> expansionCause(
     const std::vector<std::string>& words,
     const std::function<bool(const std::string& word)>& exists);
 
-/// Refuses the command tail when expansionCause finds a cause; a name
+/// Refuses the typed words when expansionCause finds a cause; a name
 /// exists when the host has it as typed or the DOS layer resolves it.
-void refuseExpandedWords(console::Console& console, dos::DosFiles& files);
+void refuseExpandedWords(console::Console& console, const CommandLine& commandLine,
+                         dos::DosFiles& files);
 
-/// Refuses a first word that begins with "-", is longer than that and names
+/// Refuses a first typed word that begins with "-", is longer than that and names
 /// no existing file, like an unknown "--" option: an option of other
 /// programs (-v, -help) is never taken for an input name. A lone "-" and a
 /// file such as -A.WAV that exists are names like any other.
-void refuseDashWord(console::Console& console, dos::DosFiles& files);
+void refuseDashWord(console::Console& console, const CommandLine& commandLine,
+                    dos::DosFiles& files);
 
 }  // namespace pelatone

@@ -9,7 +9,7 @@
 #include "dos/files/unseen_names.h"
 #include "errors/advice_table.h"
 #include "errors/failure.h"
-#include "run/arguments.h"
+#include "run/command_line.h"
 
 namespace pelatone {
 namespace {
@@ -84,8 +84,9 @@ std::size_t wildcardAfterLetters(std::string_view word) {
 
 // 64 for the output word of the command line with a wildcard after
 // letters: the line as it would have been typed with the backslash, quoted.
-std::string eatenBackslash(const std::string& name, const std::string& typedCommandTail) {
-  std::vector<std::string> words = splitWords(typedCommandTail);
+std::string eatenBackslash(const std::string& name, const CommandLine& commandLine) {
+  std::vector<std::string> words = commandLine.typedWords;
+  if (words.size() > kMaxWords) words.resize(kMaxWords);
   if (words.size() < 2 || dos::upperCase(words[1]) != name) return {};
   const std::size_t wildcard = wildcardAfterLetters(words[1]);
   if (wildcard == std::string_view::npos) return {};
@@ -103,7 +104,7 @@ std::string errorWordsFor(const ErrorState& error) {
 }
 
 std::string causeOf(const ErrorState& error, const dos::DosFiles& files,
-                    const std::string& typedCommandTail) {
+                    const CommandLine& commandLine) {
   if (!error.fileName || error.fileName->empty()) return {};
   const std::string& name = *error.fileName;
   if (error.errorCode == kFileNotFound) return unseenLongNames(name, files);
@@ -111,18 +112,18 @@ std::string causeOf(const ErrorState& error, const dos::DosFiles& files,
   std::vector<std::string> causes;
   if (std::string rules = brokenRules(dos::brokenRulesOf(name)); !rules.empty())
     causes.push_back(std::move(rules));
-  if (std::string hint = eatenBackslash(name, typedCommandTail); !hint.empty())
+  if (std::string hint = eatenBackslash(name, commandLine); !hint.empty())
     causes.push_back(std::move(hint));
   return joined(causes, "; ");
 }
 
 void noteFailure(console::Console& console, const ErrorState& error,
-                 const dos::DosFiles& files) {
+                 const dos::DosFiles& files, const CommandLine& commandLine) {
   if (!console.notesEndings()) return;
   std::optional<std::string_view> fileName;
   if (error.fileName) fileName = *error.fileName;
   console.noteError(error.errorCode, errorWordsFor(error), fileName,
-                    causeOf(error, files, console.typedCommandTail()));
+                    causeOf(error, files, commandLine));
 }
 
 }  // namespace pelatone

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "dos/files/dos_files.h"
 #include "errors/error_state.h"
+#include "run/command_line.h"
 
 namespace pelatone {
 
@@ -20,10 +21,10 @@ std::string errorWordsFor(const ErrorState& error);
 /// pattern would match; for 64, the rules the name breaks and, for the
 /// output word of the command line, a backslash the shell may have taken.
 std::string causeOf(const ErrorState& error, const dos::DosFiles& files,
-                    const std::string& typedCommandTail);
+                    const CommandLine& commandLine);
 
 /// Writes the line, when endings are noted at all.
 void noteFailure(console::Console& console, const ErrorState& error,
-                 const dos::DosFiles& files);
+                 const dos::DosFiles& files, const CommandLine& commandLine);
 
 }  // namespace pelatone

@@ -43,7 +43,7 @@ std::string directoryPrefixOf(const std::string& inputPattern) {
 }
 
 void clearTransferArea(RunState& state) {
-  std::fill_n(state.data.begin() + kTransferAreaOffset, kTransferAreaSize, ' ');
+  std::fill_n(state.data.begin() + kTransferAreaOffset, dos::transfer_area::kSize, ' ');
 }
 
 void setTransferArea(console::Console& console, RunState& state) {
@@ -75,9 +75,9 @@ void findNextInput(console::Console& console, RunState& state) {
 }
 
 std::string foundNameFromArea(const RunState& state) {
-  const auto first = state.data.begin() + kTransferAreaOffset + kFoundNameOffset;
-  const auto areaEnd = state.data.begin() + kTransferAreaOffset + kTransferAreaSize;
-  const auto nul = std::find(first, areaEnd, std::uint8_t{0});
+  const auto first = state.data.begin() + kTransferAreaOffset + dos::transfer_area::kNameAt;
+  const auto nameEnd = first + dos::transfer_area::kNameSize;
+  const auto nul = std::find(first, nameEnd, std::uint8_t{0});
   return std::string(first, nul);
 }
 

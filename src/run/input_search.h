@@ -9,17 +9,16 @@
 
 namespace pelatone {
 
-/// Where the transfer area and the search text stand in the data segment.
+/// Where the transfer area and the search text stand in the data segment;
+/// the area's own layout is the interrupt's (dos/interrupts.h).
 inline constexpr std::uint16_t kTransferAreaOffset = 0x0100;
-inline constexpr std::size_t kTransferAreaSize = 43;
 inline constexpr std::uint16_t kSearchTextOffset = 0x0200;
-inline constexpr std::size_t kFoundNameOffset = 30;
 
 /// The pattern up to and including its last backslash or slash; empty
 /// without one.
 std::string directoryPrefixOf(const std::string& inputPattern);
 
-/// Makes the transfer area 43 blanks.
+/// Makes the transfer area blanks, all 43 bytes.
 void clearTransferArea(RunState& state);
 /// Hands the transfer area to DOS.
 void setTransferArea(console::Console& console, RunState& state);
@@ -28,7 +27,7 @@ void setTransferArea(console::Console& console, RunState& state);
 void findFirstInput(console::Console& console, RunState& state);
 /// The next match, as findFirstInput.
 void findNextInput(console::Console& console, RunState& state);
-/// The name at offset 30 of the area, up to the first NUL.
+/// The found name of the area, up to the first NUL.
 std::string foundNameFromArea(const RunState& state);
 
 }  // namespace pelatone

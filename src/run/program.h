@@ -1,9 +1,10 @@
-// The program: the machine it runs on, its console, its one record file and
-// the values of the run.
+// The program: the machine it runs on, its console, its command line, its
+// one record file and the values of the run.
 #pragma once
 
 #include "console/console.h"
 #include "recordfile/record_file.h"
+#include "run/command_line.h"
 #include "run/machine.h"
 #include "run/run_state.h"
 
@@ -15,10 +16,13 @@ struct Program {
         console(console::Devices{m.video, m.keyboard, m.speaker, m.interpreter,
                                  m.interrupts, m.clock, m.commandTail,
                                  &m.errorOutput}),
+        commandLine(readCommandLine(console)),
         workingFile(m.files) {}
 
   Machine& machine;
   console::Console console;
+  /// Parsed once; every start of the flow takes the job from it again.
+  const CommandLine commandLine;
   RecordFile workingFile;
   RunState state;
 };

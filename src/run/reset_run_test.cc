@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "convert/sound_formats.h"
 #include "run/program.h"
 #include "support/temp_dir.h"
 
@@ -22,7 +23,7 @@ TEST(ResetRun, LeavesNoValueOfAnyPartBehind) {
 
   RunState& s = program.state;
   s.job = {"IN.WAV", "*.VOC", "V", 11025, 20000};
-  s.header = {"Crea", 1, 2, 3, 4, 5, 131};
+  s.header = {&vocFormat, 1, 2, 3, 4, 5, 131};
   s.directoryPrefix = "C:\\SND\\";
   s.foundName = "IN.WAV";
   s.sourcePath = "C:\\SND\\IN.WAV";

@@ -28,9 +28,9 @@ constexpr float kChimeToneTicks = 0.03f;
   auto& console = p.console;
   auto& job = p.state.job;
   keepScreenColours(console);
-  readArguments(console, job);
-  refuseDashWord(console, p.machine.files);
-  refuseExpandedWords(console, p.machine.files);
+  readArguments(console, p.commandLine, job);
+  refuseDashWord(console, p.commandLine, p.machine.files);
+  refuseExpandedWords(console, p.commandLine, p.machine.files);
   if (job.inputPattern.empty()) console.clearScreen();
 
   console.writeLine("");
@@ -182,7 +182,7 @@ int runProgram(Program& p) {
         next = trap(p, Failure(kOutOfStringSpace));
       }
       if (next == AfterReport::endProgram) {
-        noteFailure(p.console, p.state.error, p.machine.files);
+        noteFailure(p.console, p.state.error, p.machine.files, p.commandLine);
         endProgram(kExitAfterError);
       }
       resetRun(p);  // and the flow runs again from its first step

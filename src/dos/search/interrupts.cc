@@ -19,18 +19,8 @@ constexpr std::int16_t kFileNotFoundCode = 2;
 constexpr std::int16_t kPathNotFoundCode = 3;
 constexpr std::int16_t kNoMoreFilesCode = 18;
 
-// The transfer area as a search step fills it.
-constexpr std::size_t kDriveAt = 0;       // 3: drive C:
-constexpr std::size_t kPatternAt = 1;     // 11 bytes: the pattern in padded form
-constexpr std::size_t kMaskAt = 12;       // the attribute mask asked for
-constexpr std::size_t kNextIndexAt = 13;  // 4 bytes: the next match to give
-constexpr std::size_t kSearchIdAt = 17;   // 4 bytes: which search
-constexpr std::size_t kAttributeAt = 21;
-constexpr std::size_t kTimeAt = 22;
-constexpr std::size_t kDateAt = 24;
-constexpr std::size_t kSizeAt = 26;
-constexpr std::size_t kNameAt = 30;
-constexpr std::size_t kNameSize = 13;
+using namespace transfer_area;
+
 constexpr std::uint8_t kDriveC = 3;
 constexpr std::uint8_t kArchiveAttribute = 0x20;
 
@@ -67,7 +57,7 @@ std::string textAt(DataSegment& data, std::uint16_t offset) {
 void fillArea(SegmentBytes area, const SearchStep& step, const std::string& paddedPattern,
               std::uint8_t mask) {
   area[kDriveAt] = kDriveC;
-  for (std::size_t i = 0; i < 11; ++i)
+  for (std::size_t i = 0; i < kPatternSize; ++i)
     area[kPatternAt + i] = static_cast<std::uint8_t>(i < paddedPattern.size() ? paddedPattern[i] : ' ');
   area[kMaskAt] = mask;
   area.putNumber(kNextIndexAt, step.nextIndex, 4);
@@ -135,7 +125,7 @@ RegisterRecord Interrupts::call(int number, const RegisterRecord& in, DataSegmen
       setCarry(out, kNoMoreFilesCode);
     } else {
       std::string shown;
-      for (std::size_t i = 0; i < 11; ++i) shown += static_cast<char>(area[kPatternAt + i]);
+      for (std::size_t i = 0; i < kPatternSize; ++i) shown += static_cast<char>(area[kPatternAt + i]);
       fillArea(area, step, shown, area[kMaskAt]);
       clearCarry(out);
     }
