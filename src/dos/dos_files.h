@@ -190,6 +190,12 @@ class DosFiles {
   std::optional<Match> matchEntry(const std::string& directory,
                                   std::optional<struct stat>& directoryInfo,
                                   const std::string& wanted, bool directoriesOnly) const;
+  // The steps of resolve (dos_files_names.cc): the walk down the name's
+  // directories, then its last component.
+  struct Walk;
+  void enterDirectory(Walk& walk, const std::string& form, const std::string& typed) const;
+  void resolveDirectoryItself(Walk& walk, ResolvedName& resolved) const;
+  void resolveEntry(Walk& walk, const std::string& last, ResolvedName& resolved) const;
   DosResult<int> openHost(const ResolvedName& name, int flags, bool creating);
   /// A new handle for an open host file when it is a regular file (only
   /// those are files to DOS); otherwise the file is closed and nothing given.
