@@ -207,15 +207,7 @@ void RecordFile::writeRecord(std::int32_t n) {
   }
   flush();
   seekRecord(n);
-  const dos::DosResult<std::size_t> result =
-      files_.write(handle_, std::span<const std::uint8_t>(buffer_));
-  const bool diskFull = result.error == DosError::diskFull ||
-                        (result.ok() && result.value < recordLength);
-  if (diskFull) {
-    closeQuietly();
-    raiseDosFailure(DosError::diskFull, DosStep::transferring, path_);
-  }
-  if (!result.ok()) raiseTransferFailure();
+  if (!files_.write(handle_, std::span<const std::uint8_t>(buffer_)).ok()) raiseWriteFailure();
 }
 
 void RecordFile::flush() {
@@ -230,26 +222,15 @@ void RecordFile::flush() {
   headPending_ = 0;
   seekRecord(first);
   const std::size_t size = static_cast<std::size_t>(last - first + 1) * recordLength;
-  const dos::DosResult<std::size_t> result =
-      files_.write(handle_, std::span<const std::uint8_t>(head_.data() + recordOffset(first), size));
-  if (result.ok() && result.value == size) return;
-  // The write stopped in the record after the bytes it moved: that record
-  // failed, as its own write would have.
-  if (result.ok()) {
-    const std::string path = path_;
-    closeQuietly();
-    raiseDosFailure(DosError::diskFull, DosStep::transferring, path);
-  }
-  raiseTransferFailure();
+  const std::span<const std::uint8_t> records(head_.data() + recordOffset(first), size);
+  // A write that stops in a record fails as that record's own write would.
+  if (!files_.write(handle_, records).ok()) raiseWriteFailure();
 }
 
 void RecordFile::close() {
   if (!open_) return;
   flush();
-  // The object is Closed whether or not the system closes the handle cleanly.
-  const int handle = handle_;
-  forget();
-  if (files_.close(handle) != DosError::none) raiseTransferFailure();
+  if (release() != DosError::none) raiseTransferFailure();
 }
 
 void RecordFile::seekRecord(std::int32_t n) {
@@ -260,11 +241,23 @@ void RecordFile::raiseTransferFailure() const {
   raiseDosFailure(files_.extendedError(), DosStep::transferring, path_);
 }
 
+void RecordFile::raiseWriteFailure() {
+  const DosError condition = files_.extendedError();
+  // A full disk ends the file's use: it is closed before the failure is
+  // raised. Any other refusal leaves it open.
+  if (condition == DosError::diskFull) closeQuietly();
+  raiseDosFailure(condition, DosStep::transferring, path_);
+}
+
 void RecordFile::closeQuietly() {
-  if (!open_) return;
+  if (open_) release();
+}
+
+DosError RecordFile::release() {
+  // The object is Closed whether or not the system closes the handle cleanly.
   const int handle = handle_;
   forget();
-  files_.close(handle);
+  return files_.close(handle);
 }
 
 void RecordFile::forget() {

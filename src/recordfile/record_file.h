@@ -96,6 +96,12 @@ class RecordFile {
   void takeHandle(int handle, dos::Access access, std::string_view path);
   /// Raises for the read, write, seek or close that just failed.
   [[noreturn]] void raiseTransferFailure() const;
+  /// Raises for the write that just stopped short, closing the file first
+  /// when the disk is full.
+  [[noreturn]] void raiseWriteFailure();
+  /// Drops the handle and the buffer and closes the handle, giving the
+  /// close's condition; the object is Closed either way.
+  dos::DosError release();
   /// Drops the handle and the buffer; the object is Closed.
   void forget();
 

@@ -540,8 +540,11 @@ TEST_F(RecordFileTest, ShortWriteClosesTheFileThenRaises61) {
   struct Case {
     const char* what;
     ssize_t result;  // what the host write returns; -1 sets ENOSPC
+    bool closeFails;  // the close of the open file fails too: still 61
   };
-  const Case cases[] = {{"disk full", -1}, {"three bytes moved", 3}};
+  const Case cases[] = {{"disk full", -1, false},
+                        {"three bytes moved", 3, false},
+                        {"disk full, then a failed close", -1, true}};
   int closes = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -555,8 +558,10 @@ TEST_F(RecordFileTest, ShortWriteClosesTheFileThenRaises61) {
     };
     closes = 0;
     host.close = [&](int fd) {
-      ++closes;
-      return real.close(fd);
+      if (++closes == 1 || !c.closeFails) return real.close(fd);
+      real.close(fd);
+      errno = EIO;
+      return -1;
     };
     file.open("FULL.BIN");
     file.writeRecord(1);

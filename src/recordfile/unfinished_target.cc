@@ -52,7 +52,6 @@ DosError writeBack(dos::DosFiles& files, const UnfinishedTarget& target) {
     const dos::DosResult<std::size_t> written =
         files.write(opened.value, std::span<const std::uint8_t>(first, kept.size()));
     if (!written.ok()) failed = files.extendedError();
-    else if (written.value != kept.size()) failed = DosError::diskFull;
   }
   // A header longer than the file made it longer: writing no bytes at the
   // old end cuts it there again.

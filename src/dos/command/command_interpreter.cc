@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "dos/command/dir_listing.h"
 #include "dos/files/dos_names.h"
@@ -61,24 +62,38 @@ SplitCommand splitCommand(std::string_view command) {
   return split;
 }
 
+/// DOS's messages for a condition COPY met, beyond "File creation error".
+struct CopyMessageRow {
+  DosError condition;
+  std::string_view message;
+};
+
+constexpr CopyMessageRow kCopyMessages[] = {
+    {DosError::pathNotFound, "Path not found"},
+    {DosError::accessDenied, "Access denied"},
+    {DosError::sharingViolation, "Access denied"},
+    {DosError::lockViolation, "Access denied"},
+    {DosError::writeProtected, "Access denied"},
+    {DosError::diskFull, "Insufficient disk space"},
+    {DosError::directoryFull, "Insufficient disk space"},
+};
+
+const CopyMessageRow* messageRowFor(DosError condition) {
+  for (const CopyMessageRow& row : kCopyMessages)
+    if (row.condition == condition) return &row;
+  return nullptr;
+}
+
 // DOS's message for a target that could not be created or written.
-std::string_view creationMessage(DosError error) {
-  switch (error) {
-    case DosError::pathNotFound: return "Path not found";
-    case DosError::accessDenied:
-    case DosError::sharingViolation:
-    case DosError::lockViolation:
-    case DosError::writeProtected: return "Access denied";
-    case DosError::diskFull:
-    case DosError::directoryFull: return "Insufficient disk space";
-    default: return "File creation error";
-  }
+std::string_view creationMessage(DosError condition) {
+  const CopyMessageRow* row = messageRowFor(condition);
+  return row ? row->message : "File creation error";
 }
 
 // A source that cannot be opened is reported as missing, unless its disk
 // failed or DOS has a message of its own for the cause.
-bool sourceSeemsMissing(DosError error) {
-  return !isCritical(error) && creationMessage(error) == "File creation error";
+bool sourceSeemsMissing(DosError condition) {
+  return !isCritical(condition) && messageRowFor(condition) == nullptr;
 }
 
 }  // namespace
@@ -98,6 +113,11 @@ class CommandInterpreter::Messages {
     line(std::string(text) + std::string(name));
   }
   void filesCopied(int count) { line("        " + std::to_string(count) + " file(s) copied"); }
+  /// A COPY that copied nothing: why, then the count.
+  void noneCopied(std::string_view text, std::string_view name = {}) {
+    line(text, name);
+    filesCopied(0);
+  }
 
  private:
   Video& video_;
@@ -128,8 +148,28 @@ CommandOutcome CommandInterpreter::run(std::string_view command, CopyTarget copi
   return outcome;
 }
 
+/// The two names of a COPY, as typed and as resolved.
+struct CommandInterpreter::CopyNames {
+  std::string_view sourceText;
+  std::string_view targetText;
+  ResolvedName source;
+  ResolvedName target;
+};
+
 CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& messages,
                                              CopyTarget copied) {
+  if (std::optional<CommandOutcome> refused = refuseArguments(arguments, messages))
+    return *refused;
+  // Both names are checked before anything is opened or created.
+  const CopyNames names{arguments[0], arguments[1], files_.resolve(arguments[0]),
+                        files_.resolve(arguments[1])};
+  if (std::optional<CommandOutcome> refused = refuseNames(names, messages)) return *refused;
+  if (std::optional<CommandOutcome> refused = refuseTarget(names, messages)) return *refused;
+  return copyContents(names, messages, copied);
+}
+
+std::optional<CommandOutcome> CommandInterpreter::refuseArguments(const Words& arguments,
+                                                                  Messages& messages) {
   if (arguments.empty()) {
     messages.line("Required parameter missing");
     return known(DosError::badCommandLine);
@@ -147,44 +187,46 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
     messages.line("Too many parameters - ", arguments[2]);
     return known(DosError::badCommandLine);
   }
+  return std::nullopt;
+}
 
-  const ResolvedName source = files_.resolve(arguments[0]);
-  const std::string targetText(arguments[1]);
-  const ResolvedName target = files_.resolve(targetText);
-  // Both names are checked before anything is opened or created.
-  const bool sourceRefused = source.problem != NameProblem::none;
-  if (sourceRefused || target.problem != NameProblem::none) {
-    const NameProblem problem = sourceRefused ? source.problem : target.problem;
-    if (problem == NameProblem::unknownDrive) {
+// A name refused, the source's first, and a source that is no file.
+std::optional<CommandOutcome> CommandInterpreter::refuseNames(const CopyNames& names,
+                                                              Messages& messages) {
+  const bool sourceRefused = names.source.problem != NameProblem::none;
+  if (sourceRefused || names.target.problem != NameProblem::none) {
+    const NameProblem problem = sourceRefused ? names.source.problem : names.target.problem;
+    if (problem == NameProblem::unknownDrive)
       messages.line("Invalid drive specification");
-    } else {
-      messages.line("Invalid filename - ", sourceRefused ? arguments[0] : targetText);
-      messages.filesCopied(0);
-    }
+    else
+      messages.noneCopied("Invalid filename - ", sourceRefused ? names.sourceText : names.targetText);
     if (sourceRefused) return sourceFailure(nameError(problem), DosStep::naming);
     return known(nameError(problem), DosStep::naming);
   }
-  if (!source.fileExists) {
-    messages.line("File not found - ", arguments[0]);
-    messages.filesCopied(0);
+  if (!names.source.fileExists) {
+    messages.noneCopied("File not found - ", names.sourceText);
     return sourceFailure(DosError::fileNotFound);
   }
+  return std::nullopt;
+}
 
+std::optional<CommandOutcome> CommandInterpreter::refuseTarget(const CopyNames& names,
+                                                               Messages& messages) {
+  const ResolvedName& source = names.source;
+  const ResolvedName& target = names.target;
   // The conversion works on the target name itself, so a target that is a
   // directory (or ends in a separator, as only a directory name can) is
   // refused before anything is written: it never receives the file under
   // another name.
-  const char last = targetText.back();
+  const char last = names.targetText.back();
   const bool endsInSeparator = last == '\\' || last == '/';
   if (!target.directoryExists || (endsInSeparator && !target.isDirectory)) {
-    messages.line(creationMessage(DosError::pathNotFound));
-    messages.filesCopied(0);
+    messages.noneCopied(creationMessage(DosError::pathNotFound));
     return known(DosError::pathNotFound);
   }
   // A directory's name is taken: no file is created under it.
   if (target.isDirectory) {
-    messages.line(creationMessage(DosError::fileExists));
-    messages.filesCopied(0);
+    messages.noneCopied(creationMessage(DosError::fileExists));
     return known(DosError::fileExists);
   }
   // The same file: left as it is. Under the source's own DOS path that is
@@ -192,37 +234,35 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
   // symbolic link, a path through a directory link) it is refused, as the
   // user named two files and only one exists. A symbolic link named as both
   // is refused too: converting it in place would write through the link.
-  if (files_.sameFile(source, target)) {
-    messages.line("File cannot be copied onto itself");
-    messages.filesCopied(0);
-    if (target.dosPath.text() != source.dosPath.text() || files_.isSymbolicLink(target))
-      return known(DosError::fileExists);
-    CommandOutcome outcome = known();
-    outcome.ontoItself = true;
-    return outcome;
-  }
+  if (!files_.sameFile(source, target)) return std::nullopt;
+  messages.noneCopied("File cannot be copied onto itself");
+  if (target.dosPath.text() != source.dosPath.text() || files_.isSymbolicLink(target))
+    return known(DosError::fileExists);
+  CommandOutcome outcome = known();
+  outcome.ontoItself = true;
+  return outcome;
+}
 
-  const DosResult<int> input = files_.open(source, Access::readOnly);
+CommandOutcome CommandInterpreter::copyContents(const CopyNames& names, Messages& messages,
+                                                CopyTarget copied) {
+  const DosResult<int> input = files_.open(names.source, Access::readOnly);
   if (!input.ok()) {
     const DosError cause = files_.extendedError();
-    messages.line(sourceSeemsMissing(cause) ? "File not found - " : "Access denied - ",
-                  arguments[0]);
-    messages.filesCopied(0);
+    messages.noneCopied(sourceSeemsMissing(cause) ? "File not found - " : "Access denied - ",
+                        names.sourceText);
     return sourceFailure(cause);
   }
   // The copy is made as a replacement, without a name or under a hidden
   // one, and takes the target's name only when it is whole, so that the
   // name never holds a half-made file.
   Replacement replacement;
-  const DosResult<int> output = files_.createReplacement(target, replacement);
+  const DosResult<int> output = files_.createReplacement(names.target, replacement);
   if (!output.ok()) {
     const DosError cause = files_.extendedError();
     files_.close(input.value);
-    messages.line(creationMessage(cause));
-    messages.filesCopied(0);
+    messages.noneCopied(creationMessage(cause));
     return known(cause);
   }
-
   // The source was opened just now: it is copied from its start.
   DosError error = DosError::none;
   if (files_.copy(input.value, output.value) != DosError::none) error = files_.extendedError();
@@ -238,8 +278,7 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
     // A half-written copy is no copy: it is removed, and the target keeps
     // what it held.
     files_.discard(replacement);
-    messages.line(creationMessage(error));
-    messages.filesCopied(0);
+    messages.noneCopied(creationMessage(error));
     return known(error);
   }
   messages.filesCopied(1);

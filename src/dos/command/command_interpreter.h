@@ -5,6 +5,7 @@
 // (no shell) with the arguments "/C" and the command text.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,13 @@ class CommandInterpreter {
   using Words = std::vector<std::string_view>;
 
   CommandOutcome copyFiles(const Words& arguments, Messages& messages, CopyTarget copied);
+  // The steps of COPY: each refusal gives its outcome, nothing when the
+  // names pass; then the copy itself.
+  struct CopyNames;
+  std::optional<CommandOutcome> refuseArguments(const Words& arguments, Messages& messages);
+  std::optional<CommandOutcome> refuseNames(const CopyNames& names, Messages& messages);
+  std::optional<CommandOutcome> refuseTarget(const CopyNames& names, Messages& messages);
+  CommandOutcome copyContents(const CopyNames& names, Messages& messages, CopyTarget copied);
   CommandOutcome listDirectory(const Words& arguments, Messages& messages);
   CommandOutcome startProgram(std::string_view command);
 

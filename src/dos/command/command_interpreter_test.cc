@@ -258,6 +258,12 @@ TEST(CommandInterpreterCopy, HostFailuresGiveTheirCodeAndLeaveNoTarget) {
       {"refused creation", failCreate(EACCES), "X.VOC", 70, "Access denied"},
       {"no directory entry left", failCreate(ENOSPC), "X.VOC", 61, "Insufficient disk space"},
       {"source refused", failSourceOpen(EACCES), "X.VOC", 70, "Access denied - BELL.WAV"},
+      // A source that cannot be opened seems missing, unless DOS has a
+      // message for the cause or the disk failed.
+      {"source locked", failSourceOpen(ETXTBSY), "X.VOC", 70, "Access denied - BELL.WAV"},
+      {"source on a failing disk", failSourceOpen(EIO), "X.VOC", 57, "Access denied - BELL.WAV"},
+      {"source gone", failSourceOpen(ENOENT), "X.VOC", 75, "File not found - BELL.WAV"},
+      {"source unopenable", failSourceOpen(EBADF), "X.VOC", 75, "File not found - BELL.WAV"},
       {"disk full mid-copy", failKernelCopy(ENOSPC), "X.VOC", 61, "Insufficient disk space"},
       {"disk full over an old file", failKernelCopy(ENOSPC), "OLD.VOC", 61,
        "Insufficient disk space"},

@@ -172,22 +172,20 @@ DosResult<std::size_t> DosFiles::write(int handle, std::span<const std::uint8_t>
     return {0, DosError::none};
   }
   // A host write that moves fewer bytes is asked for the rest, so that the
-  // cause of the stop is known: a full disk, or a failure of its own.
+  // cause of the stop is known: a full disk (a write that moves nothing,
+  // or its errno), or a failure of its own.
   std::size_t done = 0;
-  while (done < bytes.size()) {
+  DosError stopped = DosError::none;
+  while (done < bytes.size() && stopped == DosError::none) {
     const ssize_t moved = host_.pwrite(file->fd, bytes.data() + done, bytes.size() - done,
                                        static_cast<off_t>(file->position + done));
-    if (moved == 0) break;
-    if (moved < 0) {
-      const DosError condition = dosErrorFor(errno, HostOperation::transfer);
-      // A full disk is no error to DOS: the write just moves fewer bytes.
-      if (condition == DosError::diskFull) break;
-      file->position += done;
-      return {done, fail(condition)};
-    }
-    done += static_cast<std::size_t>(moved);
+    if (moved > 0)
+      done += static_cast<std::size_t>(moved);
+    else
+      stopped = moved == 0 ? DosError::diskFull : dosErrorFor(errno, HostOperation::transfer);
   }
   file->position += done;
+  if (stopped != DosError::none) return {done, fail(stopped)};
   return {done, DosError::none};
 }
 

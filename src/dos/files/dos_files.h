@@ -130,9 +130,10 @@ class DosFiles {
   DosError seek(int handle, std::uint32_t offset);
   /// INT 21h 3Fh: reads at the position; gives the number of bytes moved.
   DosResult<std::size_t> read(int handle, std::span<std::uint8_t> bytes);
-  /// INT 21h 40h: writes at the position; gives the number of bytes moved,
-  /// fewer than asked when the disk is full. Writing no bytes sets the
-  /// file's length to the position.
+  /// INT 21h 40h: writes at the position; gives the number of bytes moved.
+  /// A write that stops short gives, beside the bytes it moved, the
+  /// condition that stopped it: diskFull when the disk is full. Writing no
+  /// bytes sets the file's length to the position.
   DosResult<std::size_t> write(int handle, std::span<const std::uint8_t> bytes);
   /// True when both names are existing files and the same host file (one
   /// reached through a link, or the same name twice).
@@ -190,6 +191,12 @@ class DosFiles {
   std::optional<Match> matchEntry(const std::string& directory,
                                   std::optional<struct stat>& directoryInfo,
                                   const std::string& wanted, bool directoriesOnly) const;
+  // The steps of resolve (dos_files_names.cc): the walk down the name's
+  // directories, then its last component.
+  struct Walk;
+  void enterDirectory(Walk& walk, const std::string& form, const std::string& typed) const;
+  void resolveDirectoryItself(Walk& walk, ResolvedName& resolved) const;
+  void resolveEntry(Walk& walk, const std::string& last, ResolvedName& resolved) const;
   DosResult<int> openHost(const ResolvedName& name, int flags, bool creating);
   /// A new handle for an open host file when it is a regular file (only
   /// those are files to DOS); otherwise the file is closed and nothing given.

@@ -55,6 +55,34 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
   return std::nullopt;
 }
 
+/// The directories of a name walked on the host, as far as they go.
+struct DosFiles::Walk {
+  bool relative = true;
+  /// Each directory in its host spelling, or its DOS name once one is
+  /// missing; ".." for each step up that a relative name begins with.
+  std::vector<std::string> hostParts;
+  /// Each directory's DOS name (upper case), the steps up left out.
+  std::vector<std::string> dosParts;
+  std::size_t levelsUp = 0;
+  /// A directory on the way does not exist.
+  bool missing = false;
+  /// The stat of the directory reached, when one was made on the way.
+  std::optional<struct stat> directoryInfo;
+
+  std::string hostPath() const { return joinHostPath(relative, hostParts, hostParts.size()); }
+  /// A relative name's step up from the working directory, whose path is
+  /// never asked for: the parser leaves a ".." only at the start of a
+  /// relative name (it takes away the component before it, or at the root
+  /// is nothing), so no directory has been entered yet.
+  void goUp() {
+    hostParts.emplace_back("..");
+    ++levelsUp;
+  }
+  /// A directory removed while it was the working directory holds nothing,
+  /// not even the path to a file that could be made in it.
+  bool removed() const { return directoryInfo && directoryInfo->st_nlink == 0; }
+};
+
 ResolvedName DosFiles::resolve(std::string_view name) const {
   lookedUp_.reset();
   const ParsedName parsed = parseDosName(name);
@@ -62,98 +90,89 @@ ResolvedName DosFiles::resolve(std::string_view name) const {
   resolved.problem = parsed.problem;
   if (parsed.problem != NameProblem::none) return resolved;
 
-  // A relative name is looked up from the working directory itself, so its
-  // path never has to be asked for; "..", beyond the parts named, goes up
-  // from there (at the root the host stays at the root, as DOS does).
-  const bool relative = !parsed.absolute;
-  std::vector<std::string> hostParts;
-  std::vector<std::string> dosParts;
-  std::size_t levelsUp = 0;
-  bool missing = false;
-  // The stat of the directory reached so far, when one was made on the way.
-  std::optional<struct stat> directoryInfo;
-  const auto stepUp = [&] {
-    if (!hostParts.empty() && hostParts.back() != "..") {
-      hostParts.pop_back();
-    } else if (relative) {
-      hostParts.push_back("..");
-    }
-    if (!dosParts.empty()) {
-      dosParts.pop_back();
-    } else if (relative) {
-      ++levelsUp;
-    }
-    directoryInfo.reset();
-  };
-  // A directory removed while it was the working directory holds nothing,
-  // not even the path to a file that could be made in it.
-  const auto removed = [&] { return directoryInfo && directoryInfo->st_nlink == 0; };
-
+  // The parser has folded "." and "..": a relative name may begin with
+  // steps up, and a name of a directory itself ends in "." or in such a
+  // step. Every other component but the last is a directory to go into.
+  Walk walk;
+  walk.relative = !parsed.absolute;
   const std::size_t count = parsed.components.size();
   for (std::size_t i = 0; i + 1 < count; ++i) {
-    const std::string& form = parsed.components[i];
-    if (form == ".") continue;
-    if (form == "..") {
-      stepUp();
-      continue;
-    }
-    std::optional<Match> entry;
-    std::string dosName = upperCase(form);
-    if (!missing) {
-      const std::string directory = joinHostPath(relative, hostParts, hostParts.size());
-      entry = matchEntry(directory, directoryInfo, form, true);
-      // A directory typed with a trailing dot, which its 8.3 form drops, is
-      // still found under the name as typed.
-      const std::string& typed = parsed.typed[i];
-      if (!entry && typed != form) {
-        entry = matchEntry(directory, directoryInfo, typed, true);
-        if (entry) dosName = upperCase(typed);
-      }
-      missing = !entry;
-    }
-    hostParts.push_back(entry ? entry->name : dosName);
-    dosParts.push_back(dosName);
-    directoryInfo.reset();
-    if (entry) directoryInfo = entry->info;
-  }
-
-  const std::string last = count == 0 ? "." : parsed.components.back();
-  if (last == "." || last == "..") {
-    if (last == "..") stepUp();
-    resolved.hostPath = joinHostPath(relative, hostParts, hostParts.size());
-    if (hostParts.empty() ? relative : hostParts.back() == "..")
-      resolved.hostDirectory = childPath(resolved.hostPath, "..");
+    if (parsed.components[i] == "..")
+      walk.goUp();
     else
-      resolved.hostDirectory =
-          joinHostPath(relative, hostParts, hostParts.empty() ? 0 : hostParts.size() - 1);
-    if (!missing && !directoryInfo) {
-      struct stat info {};
-      if (host_.stat(resolved.hostPath.c_str(), &info) == 0) directoryInfo = info;
-    }
-    missing = missing || removed();
-    resolved.isDirectory = !missing && directoryInfo && S_ISDIR(directoryInfo->st_mode);
-  } else {
-    resolved.hostDirectory = joinHostPath(relative, hostParts, hostParts.size());
-    std::optional<Match> entry;
-    if (!missing) entry = matchEntry(resolved.hostDirectory, directoryInfo, last, false);
-    missing = missing || removed();
-    resolved.hostPath =
-        childPath(resolved.hostDirectory, entry ? entry->name : upperCase(last));
-    resolved.fileExists = entry && entry->statted && S_ISREG(entry->info.st_mode);
-    resolved.isDirectory = entry && entry->statted && S_ISDIR(entry->info.st_mode);
-    resolved.nameTaken = entry.has_value();
-    if (resolved.fileExists) {
-      resolved.device = entry->info.st_dev;
-      resolved.inode = entry->info.st_ino;
-      resolved.mode = entry->info.st_mode & 07777;
-    }
-    dosParts.push_back(upperCase(last));
-    if (!missing && directoryInfo) lookedUp_ = DirectoryStat{resolved.hostDirectory, *directoryInfo};
+      enterDirectory(walk, parsed.components[i], parsed.typed[i]);
   }
-  resolved.directoryExists = !missing;
-  resolved.dosPath = relative ? DosPathText::relative(host_, levelsUp, std::move(dosParts))
-                              : DosPathText::absolute(dosParts);
+  const std::string last = count == 0 ? "." : parsed.components.back();
+  if (last == "..") walk.goUp();
+  if (last == "." || last == "..")
+    resolveDirectoryItself(walk, resolved);
+  else
+    resolveEntry(walk, last, resolved);
+  resolved.directoryExists = !walk.missing;
+  resolved.dosPath = walk.relative
+                         ? DosPathText::relative(host_, walk.levelsUp, std::move(walk.dosParts))
+                         : DosPathText::absolute(walk.dosParts);
   return resolved;
+}
+
+void DosFiles::enterDirectory(Walk& walk, const std::string& form,
+                              const std::string& typed) const {
+  std::optional<Match> entry;
+  std::string dosName = upperCase(form);
+  if (!walk.missing) {
+    const std::string directory = walk.hostPath();
+    entry = matchEntry(directory, walk.directoryInfo, form, true);
+    // A directory typed with a trailing dot, which its 8.3 form drops, is
+    // still found under the name as typed.
+    if (!entry && typed != form) {
+      entry = matchEntry(directory, walk.directoryInfo, typed, true);
+      if (entry) dosName = upperCase(typed);
+    }
+    walk.missing = !entry;
+  }
+  walk.hostParts.push_back(entry ? entry->name : dosName);
+  walk.dosParts.push_back(dosName);
+  walk.directoryInfo.reset();
+  if (entry) walk.directoryInfo = entry->info;
+}
+
+// The directory walked to, or the one its steps up reach, named itself.
+void DosFiles::resolveDirectoryItself(Walk& walk, ResolvedName& resolved) const {
+  const std::vector<std::string>& parts = walk.hostParts;
+  resolved.hostPath = walk.hostPath();
+  // Its own directory: one up, which from the working directory or a step
+  // up is one more step up.
+  const bool fromHere = parts.empty() ? walk.relative : parts.back() == "..";
+  resolved.hostDirectory = fromHere ? childPath(resolved.hostPath, "..")
+                                    : joinHostPath(walk.relative, parts,
+                                                   parts.empty() ? 0 : parts.size() - 1);
+  if (!walk.missing && !walk.directoryInfo) {
+    struct stat info {};
+    if (host_.stat(resolved.hostPath.c_str(), &info) == 0) walk.directoryInfo = info;
+  }
+  walk.missing = walk.missing || walk.removed();
+  resolved.isDirectory =
+      !walk.missing && walk.directoryInfo && S_ISDIR(walk.directoryInfo->st_mode);
+}
+
+// The last component: an entry of the directory walked to.
+void DosFiles::resolveEntry(Walk& walk, const std::string& last, ResolvedName& resolved) const {
+  resolved.hostDirectory = walk.hostPath();
+  std::optional<Match> entry;
+  if (!walk.missing) entry = matchEntry(resolved.hostDirectory, walk.directoryInfo, last, false);
+  walk.missing = walk.missing || walk.removed();
+  resolved.hostPath = childPath(resolved.hostDirectory, entry ? entry->name : upperCase(last));
+  resolved.fileExists = entry && entry->statted && S_ISREG(entry->info.st_mode);
+  resolved.isDirectory = entry && entry->statted && S_ISDIR(entry->info.st_mode);
+  resolved.nameTaken = entry.has_value();
+  if (resolved.fileExists) {
+    resolved.device = entry->info.st_dev;
+    resolved.inode = entry->info.st_ino;
+    resolved.mode = entry->info.st_mode & 07777;
+  }
+  walk.dosParts.push_back(upperCase(last));
+  if (!walk.missing && walk.directoryInfo)
+    lookedUp_ = DirectoryStat{resolved.hostDirectory, *walk.directoryInfo};
 }
 
 bool DosFiles::sameFile(const ResolvedName& a, const ResolvedName& b) const {

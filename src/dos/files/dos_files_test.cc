@@ -327,12 +327,14 @@ TEST_F(DosFilesTest, TransferFailuresFollowTheErrorTable) {
   ASSERT_TRUE(handle.ok());
   const auto record = bytes("RIFF0000");
   struct Case {
-    int hostErrno;
+    int hostErrno;  // 0: the host write moves nothing
     DosError error;
   };
   const Case cases[] = {
-      {ENOSPC, DosError::none},  // a full disk moves no bytes but is no error
-      {EDQUOT, DosError::none},
+      {0, DosError::diskFull},
+      {ENOSPC, DosError::diskFull},
+      {EDQUOT, DosError::diskFull},
+      {EFBIG, DosError::diskFull},
       {EIO, DosError::deviceError},
       {EROFS, DosError::writeProtected},
       {EACCES, DosError::accessDenied},
@@ -341,14 +343,15 @@ TEST_F(DosFilesTest, TransferFailuresFollowTheErrorTable) {
   for (const Case& c : cases) {
     calls_.pwrite = [&](int, const void*, size_t, off_t) -> ssize_t {
       errno = c.hostErrno;
-      return -1;
+      return c.hostErrno == 0 ? 0 : -1;
     };
     const DosResult<std::size_t> written = files_.write(handle.value, record);
     EXPECT_EQ(written.error, c.error) << "errno " << c.hostErrno;
+    EXPECT_EQ(files_.extendedError(), c.error) << "errno " << c.hostErrno;
     EXPECT_EQ(written.value, 0u);
   }
-  // A partial write is asked for the rest: a full disk then reports the
-  // count moved, any other failure its own condition.
+  // A partial write is asked for the rest: the count moved comes with the
+  // condition that stopped it.
   for (const int later : {ENOSPC, EIO}) {
     calls_.pwrite = [later, calls = 0](int, const void*, size_t, off_t) mutable -> ssize_t {
       if (++calls == 1) return 3;
@@ -357,7 +360,7 @@ TEST_F(DosFilesTest, TransferFailuresFollowTheErrorTable) {
     };
     const DosResult<std::size_t> partial = files_.write(handle.value, record);
     EXPECT_EQ(partial.value, 3u);
-    EXPECT_EQ(partial.error, later == ENOSPC ? DosError::none : DosError::deviceError);
+    EXPECT_EQ(partial.error, later == ENOSPC ? DosError::diskFull : DosError::deviceError);
   }
 
   calls_.pread = [](int, void*, size_t, off_t) -> ssize_t {

@@ -155,6 +155,37 @@ TEST(DosNames, ResolvesDotsWithinTheName) {
   }
 }
 
+// What the lookup of a name takes for granted: after the folding, a ".."
+// stands only in the run a relative name begins with, and a "." only at the
+// end, behind no "..". Walked over every name of up to four components.
+TEST(DosNames, FoldedDotsStandOnlyWhereTheLookupExpectsThem) {
+  const std::vector<std::string> pieces = {".", "..", "A", "b."};
+  std::vector<std::string> names = {""};
+  std::size_t checked = 0;
+  for (int length = 1; length <= 4; ++length) {
+    std::vector<std::string> longer;
+    for (const std::string& name : names)
+      for (const std::string& piece : pieces) longer.push_back(name + "\\" + piece);
+    names = longer;
+    for (const std::string& name : names) {
+      for (const std::string& typed : {name.substr(1), name}) {
+        const ParsedName parsed = parseDosName(typed);
+        ASSERT_EQ(parsed.problem, NameProblem::none) << typed;
+        const std::vector<std::string>& parts = parsed.components;
+        const auto firstOther = std::find_if(
+            parts.begin(), parts.end(), [](const std::string& part) { return part != ".."; });
+        EXPECT_TRUE(std::find(firstOther, parts.end(), "..") == parts.end()) << typed;
+        EXPECT_TRUE(!parsed.absolute || firstOther == parts.begin()) << typed;
+        const auto dot = std::find(parts.begin(), parts.end(), ".");
+        EXPECT_TRUE(dot == parts.end() || dot + 1 == parts.end()) << typed;
+        EXPECT_TRUE(dot == parts.end() || dot == parts.begin() || dot[-1] != "..") << typed;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 2u * (4 + 16 + 64 + 256));  // sentinel: every name was parsed
+}
+
 TEST(DosNames, ShortNamesAreWhatTheSearchCanShow) {
   // Bytes 80h to FFh are name characters, UTF-8 or not, counted as bytes.
   for (const char* name : {"A", "A.WAV", "ABCDEFGH.VOC", "bell.wav", "X_1~$.{}", "A-B.C",
