@@ -110,4 +110,13 @@ std::string_view meaningOf(int code) {
   return row->meaning;
 }
 
+// One text a code, so that a script reads the same words for it after the
+// error report and after the last-resort report.
+std::string_view errorWordsOf(int code) {
+  const std::optional<Advice> advice = adviceFor(code);
+  if (!advice) return {};
+  if (advice->errorType == kInternal.errorType) return meaningOf(code);
+  return advice->errorType;
+}
+
 }  // namespace pelatone

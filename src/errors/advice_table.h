@@ -37,4 +37,9 @@ std::optional<Advice> adviceFor(int code);
 /// "Unprintable error" for a code without one.
 std::string_view meaningOf(int code);
 
+/// The words behind the code on the line for standard error, whichever
+/// report ended the program: the advice type, or the code's own meaning
+/// where the type says only "Internal"; nothing for a code without advice.
+std::string_view errorWordsOf(int code);
+
 }  // namespace pelatone
