@@ -89,8 +89,8 @@ class Console {
   void writeHostLine(std::string_view text);
 
   // DOS (console_dos.cc).
-  /// A command of any length the host can pass. Raises 5 for an interpreter
-  /// that cannot be started, 7 when there is no memory to start it. A stop
+  /// A command of any length the host can pass. An interpreter that cannot
+  /// be started raises the failure table's code for the reason. A stop
   /// signal that came while the command ran ends the program once it has
   /// ended.
   dos::CommandOutcome runCommand(std::string_view command);

@@ -5,16 +5,6 @@
 namespace pelatone {
 namespace {
 
-// One row covers one code or a run of codes; every code the program knows
-// stands in exactly one row.
-struct CodeRow {
-  int first;
-  int last;
-  /// Empty where the last-resort report has no text of its own for the code.
-  std::string_view meaning;
-  Advice advice;
-};
-
 // Codes that only a fault of the program itself can raise.
 constexpr Advice kInternal{"Internal", "None. Error in program code.", false};
 
@@ -26,19 +16,25 @@ constexpr Advice kOutOfMemoryAdvice{
     "and releasing TSR's.",
     false};
 
-constexpr CodeRow one(int code, std::string_view meaning, Advice advice) {
+constexpr AdviceRow one(int code, std::string_view meaning, Advice advice) {
   return {code, code, meaning, advice};
 }
 
-constexpr CodeRow kCodeTable[] = {
+// Codes that no part raises: the report keeps the values it held.
+constexpr AdviceRow noAdvice(int first, int last) { return {first, last, "", std::nullopt}; }
+
+constexpr AdviceRow kAdviceRows[] = {
+    noAdvice(1, 1),
     {2, 4, "", kInternal},
     one(kIllegalFunctionCall, "Illegal function call", kInternal),
     one(kOverflow, "Overflow", kInternal),
     one(kOutOfMemory, "Out of memory", kOutOfMemoryAdvice),
+    noAdvice(8, 8),
     {9, 12, "", kInternal},
     one(kTypeMismatch, "Type mismatch", kInternal),
     one(kOutOfStringSpace, "Out of string space",
         {"Out of string space", "Free up more memory.", false}),
+    noAdvice(15, 15),
     {16, 24, "", kInternal},
     one(kDeviceFault, "Device fault", kInternal),
     {26, 51, "", kInternal},  // 50, a field layout longer than the record, among them
@@ -53,12 +49,14 @@ constexpr CodeRow kCodeTable[] = {
         {"File already exists",
          "Please specify a file that has not been created.", true}),
     {59, 59, "", kInternal},
+    noAdvice(60, 60),
     one(kDiskFull, "Disk full", {"Disk is full", "Free up disk space.", false}),
     {62, 62, "", kInternal},
     one(kBadRecordNumber, "Bad record number", kInternal),
     one(kBadFileName, "Bad file name",
         {"Bad file name", "Check that the file name has the correct specs.",
          true}),
+    noAdvice(65, 66),
     one(kTooManyFiles, "Too many files", kInternal),
     one(kDeviceUnavailable, "Device unavailable", kInternal),
     {69, 69, "", kInternal},
@@ -88,25 +86,37 @@ constexpr CodeRow kCodeTable[] = {
     one(kTooLargeForVoc, "File too large for VOC",
         {"File too large for VOC",
          "A VOC holds less than 16 MiB: convert it to WAV or SND.", false}),
+    noAdvice(79, 255),
 };
 
-const CodeRow* rowFor(int code) {
-  for (const CodeRow& row : kCodeTable)
+const AdviceRow* rowFor(int code) {
+  for (const AdviceRow& row : kAdviceRows)
     if (code >= row.first && code <= row.last) return &row;
   return nullptr;
 }
 
 }  // namespace
 
+std::span<const AdviceRow> adviceRows() { return kAdviceRows; }
+
 std::optional<Advice> adviceFor(int code) {
-  if (const CodeRow* row = rowFor(code)) return row->advice;
+  if (const AdviceRow* row = rowFor(code)) return row->advice;
   return std::nullopt;
 }
 
 std::string_view meaningOf(int code) {
-  const CodeRow* row = rowFor(code);
+  const AdviceRow* row = rowFor(code);
   if (row == nullptr || row->meaning.empty()) return "Unprintable error";
   return row->meaning;
+}
+
+// One text a code, so that a script reads the same words for it after the
+// error report and after the last-resort report.
+std::string_view errorWordsOf(int code) {
+  const std::optional<Advice> advice = adviceFor(code);
+  if (!advice) return {};
+  if (advice->errorType == kInternal.errorType) return meaningOf(code);
+  return advice->errorType;
 }
 
 }  // namespace pelatone

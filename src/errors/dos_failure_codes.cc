@@ -1,7 +1,5 @@
 #include "errors/dos_failure_codes.h"
 
-#include <optional>
-
 #include "errors/failure.h"
 
 namespace pelatone {
@@ -11,18 +9,22 @@ using dos::DosStep;
 
 namespace {
 
-struct CodeRow {
-  DosError condition;
-  std::optional<DosStep> step;  // none: whatever the step
-  int code;
-};
+constexpr std::nullopt_t kEveryStep = std::nullopt;
 
-constexpr CodeRow kCodeTable[] = {
+constexpr FailureRow kFailureRows[] = {
+    {DosError::none, kEveryStep, 0},
     // A name refused before anything is opened.
-    {DosError::noName, std::nullopt, kBadFileNameOrNumber},
-    {DosError::badName, std::nullopt, kBadFileName},
-    {DosError::deviceName, std::nullopt, kDeviceUnavailable},
-    {DosError::badCommandLine, std::nullopt, kBadFileName},
+    {DosError::noName, kEveryStep, kBadFileNameOrNumber},
+    {DosError::badName, kEveryStep, kBadFileName},
+    {DosError::deviceName, kEveryStep, kDeviceUnavailable},
+    {DosError::badCommandLine, kEveryStep, kBadFileName},
+    // A critical disk error has its own code whatever the step.
+    {DosError::writeProtected, kEveryStep, kPermissionDenied},
+    {DosError::driveNotReady, kEveryStep, kDiskNotReady},
+    {DosError::badMedia, kEveryStep, kDiskMediaError},
+    {DosError::writeFault, kEveryStep, kDeviceFault},
+    {DosError::unknownUnit, kEveryStep, kDeviceUnavailable},
+    {DosError::deviceError, kEveryStep, kDeviceIoError},
     // A file shared or locked by another is refused access; any other
     // refusal to open, create or transfer is a path or file access error.
     {DosError::pathNotFound, DosStep::opening, kPathNotFound},
@@ -42,29 +44,34 @@ constexpr CodeRow kCodeTable[] = {
     // A program that cannot be started.
     {DosError::insufficientMemory, DosStep::startingProgram, kOutOfMemory},
     {DosError::other, DosStep::startingProgram, kIllegalFunctionCall},
+    // In every other step these are a path or file access error.
+    {DosError::fileNotFound, kEveryStep, kPathFileAccessError},
+    {DosError::pathNotFound, kEveryStep, kPathFileAccessError},
+    {DosError::accessDenied, kEveryStep, kPathFileAccessError},
+    {DosError::insufficientMemory, kEveryStep, kPathFileAccessError},
+    {DosError::sharingViolation, kEveryStep, kPathFileAccessError},
+    {DosError::lockViolation, kEveryStep, kPathFileAccessError},
+    {DosError::directoryFull, kEveryStep, kPathFileAccessError},
+    {DosError::fileExists, kEveryStep, kPathFileAccessError},
+    {DosError::diskFull, kEveryStep, kPathFileAccessError},
+    {DosError::stopRequested, kEveryStep, kPathFileAccessError},
+    {DosError::badCommand, kEveryStep, kPathFileAccessError},
+    {DosError::other, kEveryStep, kPathFileAccessError},
 };
-
-int criticalCode(DosError condition) {
-  switch (condition) {
-    case DosError::writeProtected: return kPermissionDenied;
-    case DosError::driveNotReady: return kDiskNotReady;
-    case DosError::badMedia: return kDiskMediaError;
-    case DosError::writeFault: return kDeviceFault;
-    case DosError::unknownUnit: return kDeviceUnavailable;
-    default: return kDeviceIoError;
-  }
-}
 
 }  // namespace
 
+std::span<const FailureRow> failureRows() { return kFailureRows; }
+
 int failureCodeFor(dos::DosFailure failure) {
-  if (failure.error == DosError::none) return 0;
-  if (dos::isCritical(failure.error)) return criticalCode(failure.error);
-  for (const CodeRow& row : kCodeTable) {
-    if (row.condition == failure.error && (!row.step || *row.step == failure.step))
-      return row.code;
+  const FailureRow* everyStep = nullptr;
+  for (const FailureRow& row : kFailureRows) {
+    if (row.condition != failure.error) continue;
+    if (row.step == failure.step) return row.code;
+    if (!row.step) everyStep = &row;
   }
-  return kPathFileAccessError;
+  // Every condition has its row for every step; the tests walk them all.
+  return everyStep != nullptr ? everyStep->code : kPathFileAccessError;
 }
 
 void raiseDosFailure(DosError error, DosStep step, std::optional<std::string> fileName) {

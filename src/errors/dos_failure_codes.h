@@ -4,15 +4,28 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "dos/files/dos_error.h"
 
 namespace pelatone {
 
-/// The numbered code for a failed DOS call: a critical disk error as its
-/// own code (70, 71, 72, 25, 68, 57) whatever the step, else the row of the
-/// table for the condition in its step, else 75.
+/// A row of the failure table: what a condition means in one step, or, for
+/// a row without a step, in every step that has no row of its own for it.
+/// Every condition has one row without a step; no step has two rows.
+struct FailureRow {
+  dos::DosError condition;
+  std::optional<dos::DosStep> step;
+  int code;
+};
+
+/// The rows of the table, for the tests that walk it.
+std::span<const FailureRow> failureRows();
+
+/// The numbered code for a failed DOS call: the code of the row for the
+/// condition in its step, else of the condition's row for every step; 0 for
+/// no failure.
 int failureCodeFor(dos::DosFailure failure);
 
 /// Raises the failure's numbered code, with the name of the file the DOS

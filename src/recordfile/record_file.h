@@ -41,8 +41,9 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
   ~RecordFile();
 
-  /// Opens (creating when missing) the named file. Raises 7, 52, 55, 64, 67,
-  /// 68, 70, 75, 76 and the disk errors.
+  /// Opens (creating when missing) the named file. Raises 55 when a file is
+  /// open already; a refused name, open or creation raises what the failure
+  /// table (errors/dos_failure_codes.h) makes of its DOS condition.
   void open(std::string_view path);
   /// Takes over a handle opened read-write on the file that stands under
   /// path (the copy made for it), instead of opening the name again.
@@ -53,9 +54,12 @@ class RecordFile {
   void storeField(const FieldView& view, std::string_view text);
   /// A copy of the bytes the view shows now.
   std::string fieldText(const FieldView& view) const;
-  /// Record n into the buffer; zero bytes past the end. Raises 52, 63, 70, 75.
+  /// Record n into the buffer; zero bytes past the end. Raises 52 when no
+  /// file is open, 63 for n out of range, and the failure table's code for a
+  /// failed read.
   void readRecord(std::int32_t n);
-  /// The buffer to record n. Raises 52, 61 (after closing), 63, 70, 75.
+  /// The buffer to record n. Raises as readRecord does, for a failed write;
+  /// a full disk closes the file first.
   void writeRecord(std::int32_t n);
   /// Writes the records kept back in one write. A write that stops short
   /// fails as the first record it did not write: 61 after closing for a

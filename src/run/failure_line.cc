@@ -99,8 +99,7 @@ std::string eatenBackslash(const std::string& name, const CommandLine& commandLi
 }  // namespace
 
 std::string errorWordsFor(const ErrorState& error) {
-  if (error.errorTypeText == "Internal") return std::string(meaningOf(error.errorCode));
-  return error.errorTypeText;
+  return std::string(errorWordsOf(error.errorCode));
 }
 
 std::string causeOf(const ErrorState& error, const dos::DosFiles& files,

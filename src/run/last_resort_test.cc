@@ -70,7 +70,7 @@ TEST(LastResort, EndsWithStatusOneAndTellsAScriptOnlyWhenTheScreenIsNotATerminal
   const Ending toFile = lastResortWith(false);
   EXPECT_EQ(toFile.status, kExitAfterError);
   EXPECT_EQ(toFile.screen, "\r\nDisk full in the error report\r\n");
-  EXPECT_EQ(toFile.errors, "pelatone: error 61: Disk full\n");
+  EXPECT_EQ(toFile.errors, "pelatone: error 61: Disk is full\n");
 
   const Ending toTerminal = lastResortWith(true);
   EXPECT_EQ(toTerminal.status, kExitAfterError);

@@ -108,7 +108,7 @@ int finish(Program& p, const ProgramEnd& end) {
 void lastResort(Program& p, int code, const char* place) {
   p.workingFile.closeQuietly();
   lastResortReport(p.machine.video, code, place);
-  p.console.noteError(code, meaningOf(code));
+  p.console.noteError(code, errorWordsOf(code));
   throw ProgramEnd{kExitAfterError, true};
 }
 
