@@ -1,8 +1,7 @@
 // Header bytes as the record file carries them: texts of one character per
 // byte, any byte value included. Every number of a header is least
 // significant byte first; the size and rate bytes of the header fields are
-// put into a header and taken out of one here, so that the order is known in
-// one place.
+// put into a header and taken out of one (or out of a number) here.
 #pragma once
 
 #include <cstdint>
