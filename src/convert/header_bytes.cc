@@ -3,17 +3,10 @@
 #include <cfenv>
 #include <cmath>
 
+#include "convert/record_bytes.h"
 #include "errors/failure.h"
 
 namespace pelatone {
-
-namespace {
-
-std::uint8_t byteOf(std::uint32_t bits, int index) {
-  return static_cast<std::uint8_t>((bits >> (8 * index)) & 0xFFu);
-}
-
-}  // namespace
 
 namespace {
 
@@ -36,9 +29,7 @@ std::int32_t headerWholeNumber(float value) {
 }
 
 void setRateBytes(HeaderFields& header, float speed) {
-  const auto bits = static_cast<std::uint32_t>(headerWholeNumber(speed));
-  header.rateLow = byteOf(bits, 0);
-  header.rateHigh = byteOf(bits, 1);
+  takeRate(numberBytes(static_cast<std::uint32_t>(headerWholeNumber(speed)), 2), header);
 }
 
 void setSizeBytes(HeaderFields& header, double size) {
@@ -46,10 +37,7 @@ void setSizeBytes(HeaderFields& header, double size) {
   // 4294967295; a negative one gives its 32-bit two's complement.
   const auto bits =
       static_cast<std::uint32_t>(nearestWhole(size, -2147483648.0, 4294967295.0));
-  header.sizeLow = byteOf(bits, 0);
-  header.sizeMiddle = byteOf(bits, 1);
-  header.sizeHigh = byteOf(bits, 2);
-  header.sizeTop = byteOf(bits, 3);
+  takeSize(numberBytes(bits, 4), header);
 }
 
 }  // namespace pelatone

@@ -27,16 +27,6 @@ std::uint32_t HeaderRecords::number(std::uint32_t offset, std::uint32_t count) c
   return value;
 }
 
-void takeSizeAndRate(const HeaderRecords& bytes, std::uint32_t sizeOffset,
-                     std::uint32_t rateOffset, HeaderFields& header) {
-  header.sizeLow = bytes.byte(sizeOffset);
-  header.sizeMiddle = bytes.byte(sizeOffset + 1);
-  header.sizeHigh = bytes.byte(sizeOffset + 2);
-  header.sizeTop = bytes.byte(sizeOffset + 3);
-  header.rateLow = bytes.byte(rateOffset);
-  header.rateHigh = bytes.byte(rateOffset + 1);
-}
-
 void requireEightBitMono(bool holds) {
   if (!holds) raise(kNotEightBitMono);
 }

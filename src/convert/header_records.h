@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "convert/header_fields.h"
 #include "recordfile/record_file.h"
 
 namespace pelatone {
@@ -28,11 +27,6 @@ class HeaderRecords {
   std::uint32_t start_;
   std::string bytes_;
 };
-
-/// Sets the four size bytes from sizeOffset on and the two rate bytes from
-/// rateOffset on, least significant first.
-void takeSizeAndRate(const HeaderRecords& bytes, std::uint32_t sizeOffset,
-                     std::uint32_t rateOffset, HeaderFields& header);
 
 /// Raises the refusal of a source whose header does not describe 8-bit mono
 /// PCM (or that ends inside it) unless the condition holds.

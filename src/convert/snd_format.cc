@@ -17,6 +17,7 @@
 // and refuses a file that ends before byte 21. The samples are 8-bit mono
 // by the format.
 #include <string>
+#include <string_view>
 
 #include "console/text_operations.h"
 #include "convert/header_records.h"
@@ -27,37 +28,36 @@ namespace pelatone {
 
 namespace {
 
+constexpr std::string_view kSignature = "SOUND";
+constexpr int kDescriptionLength = 12;
+constexpr std::size_t kHeaderLength = 128;
 constexpr std::uint32_t kLastByteRead = 21;  // the rate's high byte
 
 /// Records 2-3: size bytes 8-11, rate bytes 20-21.
 void readSndHeader(const FormatAccess& access, HeaderFields& header) {
   const HeaderRecords bytes(access.workingFile, 2, 3);
   requireHeaderUpTo(access.workingFile, kLastByteRead);
-  takeSizeAndRate(bytes, 8, 20, header);
+  takeSize(bytes.text(8, 4), header);
+  takeRate(bytes.text(20, 2), header);
 }
 
 /// Asks for a 12-character description, then writes records 1-16. The
 /// fields are not changed.
 void writeSndHeader(const FormatAccess& access, const HeaderFields& header) {
-  RecordFile& workingFile = access.workingFile;
-  const std::string description =
+  std::string description =
       access.console.askQuestion("Enter 12 character description for the file");
-  const std::string zeros(8, '\0');
+  description = console::middle(description, 1, kDescriptionLength);
+  description.resize(kDescriptionLength, ' ');  // blank-filled
 
-  writeWholeRecord(workingFile, 1, "SOUND" + bytesText({0x1A, 0x00, 0x00}));
-  const std::string size =
-      bytesText({header.sizeLow, header.sizeMiddle, header.sizeHigh, header.sizeTop});
-  writeWholeRecord(workingFile, 2, size + zeros.substr(0, 4));
-  writeWholeRecord(workingFile, 3, size + bytesText({header.rateLow, header.rateHigh, 0x00, 0x00}));
-
-  // The description is stored blank-filled: characters 1-4, then 5-12.
-  const auto record4 = workingFile.layOutFields({4, 4});
-  workingFile.storeField(record4[0], bytesText({0x0A, 0x00, 0x04, 0x00}));
-  workingFile.storeField(record4[1], console::middle(description, 1, 4));
-  workingFile.writeRecord(4);
-  writeWholeRecord(workingFile, 5, console::middle(description, 5, 8));
-
-  for (std::int32_t n = 6; n <= 16; ++n) writeWholeRecord(workingFile, n, zeros);
+  std::string bytes(kSignature);                   //   0
+  bytes += bytesText({0x1A, 0x00, 0x00});          //   5: fixed
+  bytes += sizeBytes(header) + numberBytes(0, 4);  //   8
+  bytes += sizeBytes(header);                      //  16: the size again
+  bytes += rateBytes(header) + numberBytes(0, 2);  //  20
+  bytes += bytesText({0x0A, 0x00, 0x04, 0x00});    //  24: fixed
+  bytes += description;                            //  28
+  bytes.resize(kHeaderLength, '\0');               //  40: zeros to the end
+  writeWholeRecords(access.workingFile, 1, bytes);
 }
 
 }  // namespace

@@ -19,6 +19,10 @@
 // 8-bit block at offset 26 (offset word 26, block type 1, pack type 0), or
 // that ends before byte 31. The writer refuses a size of 16 MiB or more,
 // which the three bytes of the block length cannot hold.
+#include <string>
+#include <string_view>
+
+#include "convert/header_bytes.h"
 #include "convert/header_records.h"
 #include "convert/record_bytes.h"
 #include "convert/sound_formats.h"
@@ -28,13 +32,29 @@ namespace pelatone {
 
 namespace {
 
+// The fixed fields, in the order of the layout. The reader requires the
+// ones that say where the sound block is and what its samples are.
+constexpr std::string_view kSignature = "Creative Voice File";
+constexpr std::uint32_t kEndOfText = 0x1A;
+constexpr std::uint32_t kFirstBlockOffset = 26;
+constexpr std::uint32_t kVersion = 0x010A;  // 1.10
+constexpr std::uint32_t kCheckWord = 0x1129;
+static_assert(kCheckWord == ((~kVersion + 0x1234) & 0xFFFF),
+              "the check word is the complement of the version plus 1234h");
+constexpr std::uint32_t kSoundDataBlock = 1;
+constexpr std::uint32_t kEightBitUnpacked = 0;
+
 constexpr int kHighestRate = 65535;  // what two rate bytes hold
 constexpr std::uint32_t kLastByteRead = 31;  // the pack type
 constexpr int kTimeConstantClock = 1000000;  // rate = clock / (256 - t)
 
-/// clock / (256 - t) to the nearest whole number, halves to the even one,
-/// and at most kHighestRate.
+/// The rate of a time constant: one of three bands, open at both ends and
+/// tested in this order, or else clock / (256 - t) to the nearest whole
+/// number, halves to the even one, and at most kHighestRate.
 int rateOfTimeConstant(std::uint8_t timeConstant) {
+  if (timeConstant > 150 && timeConstant < 180) return 11000;
+  if (timeConstant > 200 && timeConstant < 220) return 22000;
+  if (timeConstant > 35 && timeConstant < 75) return 5500;
   const int divisor = 256 - timeConstant;
   int rate = kTimeConstantClock / divisor;
   const int twiceRest = 2 * (kTimeConstantClock % divisor);
@@ -64,35 +84,17 @@ std::uint8_t nearestTimeConstant(int rate) {
 }
 
 /// Records 3-4: the offset word at 20-21, the block type at 26, size bytes
-/// 27-29, the time constant t at 30 and the pack type at 31. t is mapped to
-/// a rate by three bands; outside them the rate is 1000000 / (256 - t), at
-/// most 65535. t itself is kept in vocTimeConstant for a VOC target.
+/// 27-29, the time constant t at 30 and the pack type at 31. t is kept in
+/// vocTimeConstant for a VOC target.
 void readVocHeader(const FormatAccess& access, HeaderFields& header) {
   const HeaderRecords bytes(access.workingFile, 3, 4);
   requireHeaderUpTo(access.workingFile, kLastByteRead);
-  requireEightBitMono(bytes.number(20, 2) == 26 && bytes.byte(26) == 1 && bytes.byte(31) == 0);
-  header.sizeLow = bytes.byte(27);
-  header.sizeMiddle = bytes.byte(28);
-  header.sizeHigh = bytes.byte(29);
-  header.sizeTop = 0;  // a block length has three bytes
+  requireEightBitMono(bytes.number(20, 2) == kFirstBlockOffset &&
+                      bytes.byte(26) == kSoundDataBlock && bytes.byte(31) == kEightBitUnpacked);
+  takeSize(bytes.text(27, 3), header);
   const std::uint8_t timeConstant = bytes.byte(30);
   header.vocTimeConstant = timeConstant;
-
-  // Bands open at both ends, tested in this order.
-  if (timeConstant > 150 && timeConstant < 180) {  // 11000 Hz
-    header.rateLow = 0xF8;
-    header.rateHigh = 0x2A;
-  } else if (timeConstant > 200 && timeConstant < 220) {  // 22000 Hz
-    header.rateLow = 0xF0;
-    header.rateHigh = 0x55;
-  } else if (timeConstant > 35 && timeConstant < 75) {  // 5500 Hz
-    header.rateLow = 0x7C;
-    header.rateHigh = 0x15;
-  } else {
-    const int rate = rateOfTimeConstant(timeConstant);
-    header.rateLow = static_cast<std::uint8_t>(rate & 0xFF);
-    header.rateHigh = static_cast<std::uint8_t>(rate >> 8);
-  }
+  setRateBytes(header, static_cast<float>(rateOfTimeConstant(timeConstant)));
 }
 
 /// Records 1-4; the time constant is vocTimeConstant when set, else the one
@@ -100,15 +102,19 @@ void readVocHeader(const FormatAccess& access, HeaderFields& header) {
 /// written. The fields are not changed.
 void writeVocHeader(const FormatAccess& access, const HeaderFields& header) {
   if (header.sizeTop != 0) raise(kTooLargeForVoc);
-  RecordFile& workingFile = access.workingFile;
   const std::uint8_t timeConstant = header.vocTimeConstant.value_or(
       nearestTimeConstant(header.rateHigh * 256 + header.rateLow));
-  writeWholeRecord(workingFile, 1, "Creative");
-  writeWholeRecord(workingFile, 2, " Voice F");
-  writeWholeRecord(workingFile, 3, "ile" + bytesText({0x1A, 0x1A, 0x00, 0x0A, 0x01}));
-  writeWholeRecord(workingFile, 4,
-                   bytesText({0x29, 0x11, 0x01, header.sizeLow, header.sizeMiddle,
-                              header.sizeHigh, timeConstant, 0x00}));
+
+  std::string bytes(kSignature);               //  0
+  bytes += numberBytes(kEndOfText, 1);         // 19
+  bytes += numberBytes(kFirstBlockOffset, 2);  // 20
+  bytes += numberBytes(kVersion, 2);           // 22
+  bytes += numberBytes(kCheckWord, 2);         // 24
+  bytes += numberBytes(kSoundDataBlock, 1);    // 26: block type
+  bytes += sizeBytes(header).substr(0, 3);     // 27: block length
+  bytes += numberBytes(timeConstant, 1);       // 30
+  bytes += numberBytes(kEightBitUnpacked, 1);  // 31: pack type
+  writeWholeRecords(access.workingFile, 1, bytes);
 }
 
 }  // namespace

@@ -22,6 +22,9 @@
 // or bits per sample say other samples than 8-bit mono PCM, or that ends
 // before byte 35. Record 6 ends the header halfway: bytes 44-47 keep the
 // file's.
+#include <string>
+#include <string_view>
+
 #include "convert/header_records.h"
 #include "convert/record_bytes.h"
 #include "convert/sound_formats.h"
@@ -30,36 +33,51 @@ namespace pelatone {
 
 namespace {
 
+// What says the samples are 8-bit mono PCM: the writer writes it, the
+// reader requires it.
+constexpr std::string_view kFormAndFormatChunk = "WAVEfmt ";
+constexpr std::uint32_t kPcm = 1;
+constexpr std::uint32_t kOneChannel = 1;
+constexpr std::uint32_t kEightBits = 8;
+// Written only: the length of the format chunk and the bytes per sample.
+constexpr std::uint32_t kFormatChunkLength = 16;
+constexpr std::uint32_t kOneBytePerSample = 1;
+
 constexpr std::uint32_t kLastByteRead = 35;  // the high byte of the bits per sample
 
 /// Records 1-5: the size and rate bytes, and what the samples are.
 void readWavHeader(const FormatAccess& access, HeaderFields& header) {
   const HeaderRecords bytes(access.workingFile, 1, 5);
   requireHeaderUpTo(access.workingFile, kLastByteRead);
-  requireEightBitMono(bytes.text(8, 8) == "WAVEfmt " && bytes.number(20, 2) == 1 &&
-                      bytes.number(22, 2) == 1 && bytes.number(26, 2) == 0 &&
-                      bytes.number(34, 2) == 8);
-  takeSizeAndRate(bytes, 4, 24, header);
+  requireEightBitMono(bytes.text(8, 8) == kFormAndFormatChunk && bytes.number(20, 2) == kPcm &&
+                      bytes.number(22, 2) == kOneChannel && bytes.number(26, 2) == 0 &&
+                      bytes.number(34, 2) == kEightBits);
+  takeSize(bytes.text(4, 4), header);
+  takeRate(bytes.text(24, 2), header);
 }
 
 /// Records 1-6; the fields are not changed.
 void writeWavHeader(const FormatAccess& access, const HeaderFields& header) {
   RecordFile& workingFile = access.workingFile;
-  const std::uint8_t middle =
-      header.sizeMiddle > 1 ? static_cast<std::uint8_t>(header.sizeMiddle - 2)
-                            : header.sizeMiddle;
-  const std::string length =
-      bytesText({header.sizeLow, middle, header.sizeHigh, header.sizeTop});
-  const std::string rate = bytesText({header.rateLow, header.rateHigh, 0x00, 0x00});
+  // Both lengths carry the middle size byte 2 less from 2 on.
+  std::string length = sizeBytes(header);
+  if (header.sizeMiddle > 1) length[1] = static_cast<char>(header.sizeMiddle - 2);
+  const std::string rate = rateBytes(header) + numberBytes(0, 2);
 
-  writeWholeRecord(workingFile, 1, "RIFF" + length);
-  writeWholeRecord(workingFile, 2, "WAVEfmt ");
-  writeWholeRecord(workingFile, 3, bytesText({0x10, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00}));
-  writeWholeRecord(workingFile, 4, rate + rate);  // sample rate, bytes per second
-  writeWholeRecord(workingFile, 5, bytesText({0x01, 0x00, 0x08, 0x00}) + "data");
+  std::string bytes = "RIFF" + length;          //  0: tag, RIFF length
+  bytes += kFormAndFormatChunk;                 //  8
+  bytes += numberBytes(kFormatChunkLength, 4);  // 16
+  bytes += numberBytes(kPcm, 2);                // 20: format tag
+  bytes += numberBytes(kOneChannel, 2);         // 22: channels
+  bytes += rate;                                // 24: sample rate
+  bytes += rate;                                // 28: bytes per second
+  bytes += numberBytes(kOneBytePerSample, 2);   // 32: block alignment
+  bytes += numberBytes(kEightBits, 2);          // 34: bits per sample
+  bytes += "data";                              // 36
+  writeWholeRecords(workingFile, 1, bytes);
 
-  // The data length fills only the first half of record 6; the rest is the
-  // first sample bytes, which go back as the file held them.
+  // The data length (offset 40) fills only the first half of record 6; the
+  // rest is the first sample bytes, which go back as the file held them.
   workingFile.readRecord(6);
   const auto dataLength = workingFile.layOutFields({4});
   workingFile.storeField(dataLength[0], length);
