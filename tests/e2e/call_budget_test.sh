@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The file and descriptor calls a file of a wildcard run costs, counted by
-# bench/file_calls (strace, runs of 20 and of 40 files): at most 16. The
+# bench/file_calls (strace, runs of 20 and of 40 files): at most 14. The
 # count is of calls, not of time, so it does not depend on the machine's
 # load.
 #
@@ -9,7 +9,7 @@ set -euo pipefail
 
 build=$1
 source=$2
-readonly budget=16
+readonly budget=14
 # A sanitizer build's leak check cannot run under strace (ptrace).
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 

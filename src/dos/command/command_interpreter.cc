@@ -160,9 +160,10 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
                                              CopyTarget copied) {
   if (std::optional<CommandOutcome> refused = refuseArguments(arguments, messages))
     return *refused;
-  // Both names are checked before anything is opened or created.
+  // Both names are checked before anything is opened or created; the
+  // target names the file the copy creates.
   const CopyNames names{arguments[0], arguments[1], files_.resolve(arguments[0]),
-                        files_.resolve(arguments[1])};
+                        files_.resolve(arguments[1], NameUse::newFile)};
   if (std::optional<CommandOutcome> refused = refuseNames(names, messages)) return *refused;
   if (std::optional<CommandOutcome> refused = refuseTarget(names, messages)) return *refused;
   return copyContents(names, messages, copied);

@@ -56,6 +56,10 @@ struct ResolvedName {
 
 enum class Access { readWrite, writeOnly, readOnly };
 
+/// What a name is looked up for: a file expected to exist, or the name of
+/// a file about to be created, which is usually free.
+enum class NameUse { existingFile, newFile };
+
 /// A file made to replace what stands under a name, until it takes the
 /// name or is removed: a file without a name in the name's directory,
 /// where the file system makes one, otherwise one under a hidden name
@@ -94,7 +98,9 @@ class DosFiles {
   ~DosFiles();
 
   /// Completes, checks and resolves a DOS name (no host call changes anything).
-  ResolvedName resolve(std::string_view name) const;
+  /// A new file's name, in a directory whose listing is kept, is looked for
+  /// in the listing before any stat of the name itself.
+  ResolvedName resolve(std::string_view name, NameUse use = NameUse::existingFile) const;
 
   /// INT 21h 3Dh: opens an existing file; gives a handle.
   DosResult<int> open(const ResolvedName& name, Access access);
@@ -187,16 +193,25 @@ class DosFiles {
   /// The host entry of `directory` that the DOS component `wanted` names:
   /// compared without regard to case, an exact match first, otherwise the
   /// first in byte order. `directoryInfo` is the directory's stat when
-  /// known; it is filled in when one had to be made.
+  /// known; it is filled in when one had to be made. `use` says whether
+  /// the kept listing is asked before the exact name is.
   std::optional<Match> matchEntry(const std::string& directory,
                                   std::optional<struct stat>& directoryInfo,
-                                  const std::string& wanted, bool directoriesOnly) const;
+                                  const std::string& wanted, bool directoriesOnly,
+                                  NameUse use = NameUse::existingFile) const;
+  /// The names in `directory` that equal `wanted` without regard to case,
+  /// from the kept listing checked against the directory's stat (made here
+  /// when not known); nothing when the directory cannot be looked at.
+  std::optional<std::vector<std::string>> spellingsIn(const std::string& directory,
+                                                      std::optional<struct stat>& directoryInfo,
+                                                      const std::string& wanted) const;
   // The steps of resolve (dos_files_names.cc): the walk down the name's
   // directories, then its last component.
   struct Walk;
   void enterDirectory(Walk& walk, const std::string& form, const std::string& typed) const;
   void resolveDirectoryItself(Walk& walk, ResolvedName& resolved) const;
-  void resolveEntry(Walk& walk, const std::string& last, ResolvedName& resolved) const;
+  void resolveEntry(Walk& walk, const std::string& last, NameUse use,
+                    ResolvedName& resolved) const;
   DosResult<int> openHost(const ResolvedName& name, int flags, bool creating);
   /// A new handle for an open host file when it is a regular file (only
   /// those are files to DOS); otherwise the file is closed and nothing given.

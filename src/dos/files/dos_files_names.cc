@@ -11,10 +11,21 @@
 
 namespace pelatone::dos {
 
+std::optional<std::vector<std::string>> DosFiles::spellingsIn(
+    const std::string& directory, std::optional<struct stat>& directoryInfo,
+    const std::string& wanted) const {
+  if (!directoryInfo) {
+    struct stat info {};
+    if (host_.stat(directory.c_str(), &info) == 0) directoryInfo = info;
+  }
+  if (!directoryInfo) return std::nullopt;
+  return listings_.namesLike(host_, directory, *directoryInfo, wanted);
+}
+
 std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory,
                                                   std::optional<struct stat>& directoryInfo,
                                                   const std::string& wanted,
-                                                  bool directoriesOnly) const {
+                                                  bool directoriesOnly, NameUse use) const {
   const auto fits = [&](const Match& match) {
     return !directoriesOnly || (match.statted && S_ISDIR(match.info.st_mode));
   };
@@ -23,17 +34,24 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
     match.statted = host_.stat(childPath(directory, entry).c_str(), &match.info) == 0;
     return match;
   };
-  // The exact name, when it is there, wins over every other spelling: one
-  // stat instead of looking through the directory.
-  Match exact = statted(wanted);
-  if (exact.statted && fits(exact)) return exact;
-
+  // A new file's name is usually free: where the directory's listing is
+  // kept, the directory's stat, which checks the listing anyway, says so
+  // without a stat of the name. Should another process make the name after
+  // all, the creation that follows finds it taken.
+  const bool listingFirst = use == NameUse::newFile && listings_.holds(directory);
   std::optional<std::vector<std::string>> candidates;
-  if (!directoryInfo) {
-    struct stat info {};
-    if (host_.stat(directory.c_str(), &info) == 0) directoryInfo = info;
+  if (listingFirst) candidates = spellingsIn(directory, directoryInfo, wanted);
+  const auto listed = [&] {
+    return std::find(candidates->begin(), candidates->end(), wanted) != candidates->end();
+  };
+  // Otherwise the exact name, when it is there, wins over every other
+  // spelling: one stat instead of looking through the directory.
+  Match exact{wanted, false, {}};
+  if (!candidates || listed()) {
+    exact = statted(wanted);
+    if (exact.statted && fits(exact)) return exact;
   }
-  if (directoryInfo) candidates = listings_.namesLike(host_, directory, *directoryInfo, wanted);
+  if (!listingFirst) candidates = spellingsIn(directory, directoryInfo, wanted);
   if (!candidates) {
     // A directory that cannot be listed is asked for the upper-case name.
     const std::string guess = upperCase(wanted);
@@ -44,9 +62,7 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
   }
   // Without regard to case: the exact name first (even one that cannot be
   // looked at, as a dangling link), otherwise the first in byte order.
-  const bool exactListed =
-      std::find(candidates->begin(), candidates->end(), wanted) != candidates->end();
-  if (exactListed && !directoriesOnly) return exact;
+  if (listed() && !directoriesOnly) return exact;
   for (const std::string& name : *candidates) {
     if (name == wanted) continue;
     Match match = statted(name);
@@ -83,7 +99,7 @@ struct DosFiles::Walk {
   bool removed() const { return directoryInfo && directoryInfo->st_nlink == 0; }
 };
 
-ResolvedName DosFiles::resolve(std::string_view name) const {
+ResolvedName DosFiles::resolve(std::string_view name, NameUse use) const {
   lookedUp_.reset();
   const ParsedName parsed = parseDosName(name);
   ResolvedName resolved;
@@ -107,7 +123,7 @@ ResolvedName DosFiles::resolve(std::string_view name) const {
   if (last == "." || last == "..")
     resolveDirectoryItself(walk, resolved);
   else
-    resolveEntry(walk, last, resolved);
+    resolveEntry(walk, last, use, resolved);
   resolved.directoryExists = !walk.missing;
   resolved.dosPath = walk.relative
                          ? DosPathText::relative(host_, walk.levelsUp, std::move(walk.dosParts))
@@ -156,10 +172,12 @@ void DosFiles::resolveDirectoryItself(Walk& walk, ResolvedName& resolved) const 
 }
 
 // The last component: an entry of the directory walked to.
-void DosFiles::resolveEntry(Walk& walk, const std::string& last, ResolvedName& resolved) const {
+void DosFiles::resolveEntry(Walk& walk, const std::string& last, NameUse use,
+                            ResolvedName& resolved) const {
   resolved.hostDirectory = walk.hostPath();
   std::optional<Match> entry;
-  if (!walk.missing) entry = matchEntry(resolved.hostDirectory, walk.directoryInfo, last, false);
+  if (!walk.missing)
+    entry = matchEntry(resolved.hostDirectory, walk.directoryInfo, last, false, use);
   walk.missing = walk.missing || walk.removed();
   resolved.hostPath = childPath(resolved.hostDirectory, entry ? entry->name : upperCase(last));
   resolved.fileExists = entry && entry->statted && S_ISREG(entry->info.st_mode);

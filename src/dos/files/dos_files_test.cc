@@ -184,6 +184,54 @@ TEST_F(DosFilesTest, CreationAfterALookupStatsItsDirectoryOnceAndRemovalsAreSeen
   EXPECT_EQ(files_.remove(files_.resolve("sounds\\one.voc")), DosError::fileNotFound);
 }
 
+// A new file's name in a directory whose listing is kept is looked for in
+// the listing: a free name costs the directory's stat alone, and every
+// entry under the name, in any case, is still found.
+TEST_F(DosFilesTest, ANewFilesNameIsLookedForInTheKeptListing) {
+  std::vector<std::string> statted;
+  calls_.stat = [&](const char* path, struct stat* info) {
+    statted.emplace_back(path);
+    return ::stat(path, info);
+  };
+  const auto asNew = [&](const char* name) {
+    statted.clear();
+    return files_.resolve(name, NameUse::newFile);
+  };
+  // No listing kept yet: the exact name is asked first, as for any lookup.
+  EXPECT_FALSE(asNew("Sounds\\FIRST.VOC").fileExists);
+  EXPECT_EQ(statted, (std::vector<std::string>{"Sounds", "Sounds/FIRST.VOC"}));
+  // Kept now (the miss read it): the directory's stat alone.
+  const ResolvedName free = asNew("Sounds\\FREE.VOC");
+  EXPECT_FALSE(free.nameTaken);
+  EXPECT_TRUE(free.directoryExists);
+  EXPECT_EQ(free.hostPath, "Sounds/FREE.VOC");
+  EXPECT_EQ(statted, (std::vector<std::string>{"Sounds"}));
+  EXPECT_TRUE(asNew("Sounds\\DRUM.WAV").fileExists);
+  EXPECT_EQ(statted, (std::vector<std::string>{"Sounds", "Sounds/drum.wav"}));
+
+  // Entries made by another route, with the directory's time set apart so
+  // that the change shows even within one tick of the file system's clock.
+  int settled = 0;
+  const auto settle = [&] {
+    std::filesystem::last_write_time(
+        dir_ / "Sounds", std::filesystem::file_time_type() + std::chrono::hours(++settled));
+  };
+  dir_.write("Sounds/FREE.VOC", "exact");
+  settle();
+  EXPECT_EQ(asNew("Sounds\\FREE.VOC").hostPath, "Sounds/FREE.VOC");
+  EXPECT_TRUE(files_.resolve("Sounds\\FREE.VOC", NameUse::newFile).fileExists);
+  dir_.write("Sounds/other.voc", "other case");
+  settle();
+  const ResolvedName other = asNew("Sounds\\OTHER.VOC");
+  EXPECT_TRUE(other.fileExists);
+  EXPECT_EQ(other.hostPath, "Sounds/other.voc");
+  std::filesystem::create_symlink("nowhere", dir_ / "Sounds/LINK.VOC");
+  settle();
+  const ResolvedName dangling = asNew("Sounds\\LINK.VOC");
+  EXPECT_TRUE(dangling.nameTaken);
+  EXPECT_FALSE(dangling.fileExists);
+}
+
 // Opening by the spelling given finds what resolve and open would find, or
 // nothing, leaving no handle behind.
 TEST_F(DosFilesTest, OpensAsSpelledOnlyWhatTheLookupWouldFindTheSame) {
