@@ -19,6 +19,7 @@
 // 8-bit block at offset 26 (offset word 26, block type 1, pack type 0), or
 // that ends before byte 31. The writer refuses a size of 16 MiB or more,
 // which the three bytes of the block length cannot hold.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -66,21 +67,18 @@ int rateOfTimeConstant(std::uint8_t timeConstant) {
 /// of two equally near, the lower. The distances are compared exactly, as
 /// |1000000 - rate * d| / d for d = 256 - t.
 std::uint8_t nearestTimeConstant(int rate) {
+  // The distance falls as d nears clock / rate from either side, so the
+  // nearest d is one of the two whole numbers beside it (kept within 1 to
+  // 256); of the two, the larger d is the lower t.
+  if (rate <= 0) return 0;
+  const std::int64_t below = std::clamp<std::int64_t>(kTimeConstantClock / rate, 1, 256);
+  const std::int64_t above = std::min<std::int64_t>(below + 1, 256);
   const auto missOf = [rate](std::int64_t divisor) {
-    const std::int64_t miss = kTimeConstantClock - rate * divisor;
+    const std::int64_t miss = kTimeConstantClock - std::int64_t{rate} * divisor;
     return miss < 0 ? -miss : miss;
   };
-  int best = 0;
-  std::int64_t bestMiss = missOf(256);
-  for (int t = 1; t <= 255; ++t) {
-    const std::int64_t divisor = 256 - t;
-    const std::int64_t miss = missOf(divisor);
-    if (miss * (256 - best) < bestMiss * divisor) {
-      best = t;
-      bestMiss = miss;
-    }
-  }
-  return static_cast<std::uint8_t>(best);
+  const bool aboveIsNearer = missOf(above) * below <= missOf(below) * above;
+  return static_cast<std::uint8_t>(256 - (aboveIsNearer ? above : below));
 }
 
 /// Records 3-4: the offset word at 20-21, the block type at 26, size bytes

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "errors/failure.h"
@@ -102,6 +103,37 @@ TEST(VocHeaderWriter, TimeConstantIsTheOneWhoseRateIsNearestTheRateRead) {
     EXPECT_EQ(out[30], c.timeConstant) << c.rate;
     EXPECT_EQ(out[31], 0x00);
   }
+}
+
+// The nearest of all 256 constants, by the distance |1000000 / (256 - t) -
+// rate| compared exactly, changes at some 240 rates of the 65536 two bytes
+// hold: the written constant is checked on both sides of every change.
+TEST(VocHeaderWriter, EveryRateGetsTheNearestOfAllTimeConstants) {
+  const auto nearestOfAll = [](std::int64_t rate) {
+    int best = 0;
+    for (int t = 1; t <= 255; ++t) {
+      const std::int64_t d = 256 - t, bestD = 256 - best;
+      const std::int64_t miss = std::abs(1000000 - rate * d);
+      const std::int64_t bestMiss = std::abs(1000000 - rate * bestD);
+      if (miss * bestD < bestMiss * d) best = t;
+    }
+    return best;
+  };
+  HeaderFields header{&wavFormat, 0x10, 0x27, 0x00, 0, 0};
+  const auto written = [&](int rate) {
+    header.rateLow = static_cast<std::uint8_t>(rate);
+    header.rateHigh = static_cast<std::uint8_t>(rate >> 8);
+    return int{writtenVoc(header)[30]};
+  };
+  int changes = 0;
+  for (int rate = 1; rate <= 0xFFFF; ++rate) {
+    const int before = nearestOfAll(rate - 1), after = nearestOfAll(rate);
+    if (before == after) continue;
+    ++changes;
+    ASSERT_EQ(written(rate - 1), before) << rate - 1;
+    ASSERT_EQ(written(rate), after) << rate;
+  }
+  EXPECT_GT(changes, 200) << "the reference should change at every constant reached";
 }
 
 TEST(VocHeaderWriter, AKeptTimeConstantIsWrittenInsteadOfTheOneFromTheRate) {
