@@ -13,8 +13,10 @@
 //
 // The file is written as "in.wav" into a working directory that every run
 // finds in the same state (run_folder.h, which also fences every path the
-// run uses into it); the keyboard reads the replies from a pipe that is
-// closed behind them, so the end of the replies ends the run (status 130)
+// run uses into it); the keyboard's input is a pipe whose writing end is
+// closed, and its reads of that pipe are served from the replies in memory
+// (so a reply byte costs a wait, not a wait and a read), after which it
+// meets the pipe's end: the end of the replies ends the run (status 130)
 // instead of a question asking for ever; the screen goes to /dev/null; the
 // built-in command interpreter does the COPY and DIR (COMSPEC is empty, so
 // no host program is started); the speaker has no timing, so no thread is
@@ -45,8 +47,8 @@
 
 namespace {
 
-// A pipe holds 64 KiB without a reader; the replies are written before the
-// run starts, so they must fit.
+// The most reply bytes an input gives (what a pipe, which held them once,
+// takes without a reader).
 constexpr std::size_t kMostReplyBytes = 60000;
 
 struct FuzzInput {
@@ -99,14 +101,25 @@ std::string commandTailOf(const std::string& tail) {
 pelatone::fuzz::RunFolder folder;
 int screenFd = -1;
 
-int pipeHolding(const std::string& bytes) {
+// A pipe that holds nothing and whose writing end is closed: a wait for
+// input on it ends at once.
+int endedPipe() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) std::abort();
-  if (!bytes.empty() && ::write(fds[1], bytes.data(), bytes.size()) !=
-                            static_cast<ssize_t>(bytes.size()))
-    std::abort();
   ::close(fds[1]);
   return fds[0];
+}
+
+// Serves the host's reads of `fd` from `replies`, as the pipe would have
+// given them had they been written into it; the other reads go to the host.
+void readRepliesFromMemory(pelatone::dos::HostCalls& host, int fd, std::string_view replies) {
+  host.read = [fd, replies, real = host.read](int from, void* buffer,
+                                              std::size_t count) mutable -> ssize_t {
+    if (from != fd || replies.empty()) return real(from, buffer, count);
+    const std::size_t given = replies.copy(static_cast<char*>(buffer), count);
+    replies.remove_prefix(given);
+    return static_cast<ssize_t>(given);
+  };
 }
 
 }  // namespace
@@ -124,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   folder.enter(input.fileBytes);
 
   pelatone::MachineSettings settings;
-  settings.inputFd = pipeHolding(input.replies);
+  settings.inputFd = endedPipe();
   settings.outputFd = screenFd;
   settings.errorFd = screenFd;
   settings.commandTail = commandTailOf(input.tail);
@@ -134,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = -1;
   {
     pelatone::Machine machine(settings);
+    readRepliesFromMemory(machine.host, settings.inputFd, input.replies);
     folder.confine(machine.host);
     pelatone::fuzz::layFaults(machine.host, input.faults);
     // On the stack, which every run finds mapped already: on the heap, the
