@@ -14,9 +14,9 @@
 // The file is written as "in.wav" into a working directory that every run
 // finds in the same state (run_folder.h, which also fences every path the
 // run uses into it); the keyboard's input is a pipe whose writing end is
-// closed, and its reads of that pipe are served from the replies in memory
-// (so a reply byte costs a wait, not a wait and a read), after which it
-// meets the pipe's end: the end of the replies ends the run (status 130)
+// closed, and its waits and reads are served from the replies in memory
+// (so a reply byte costs no system call), after which it meets the pipe's
+// end: the end of the replies ends the run (status 130)
 // instead of a question asking for ever; the screen goes to /dev/null; the
 // built-in command interpreter does the COPY and DIR (COMSPEC is empty, so
 // no host program is started); the speaker has no timing, so no thread is
@@ -28,6 +28,7 @@
 //                         folder are copied after the run; the exit status
 //                         is written to standard error as "status N"
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -110,15 +111,32 @@ int endedPipe() {
   return fds[0];
 }
 
-// Serves the host's reads of `fd` from `replies`, as the pipe would have
-// given them had they been written into it; the other reads go to the host.
-void readRepliesFromMemory(pelatone::dos::HostCalls& host, int fd, std::string_view replies) {
-  host.read = [fd, replies, real = host.read](int from, void* buffer,
-                                              std::size_t count) mutable -> ssize_t {
-    if (from != fd || replies.empty()) return real(from, buffer, count);
-    const std::size_t given = replies.copy(static_cast<char*>(buffer), count);
-    replies.remove_prefix(given);
+// The replies that the keyboard has still to read from its descriptor.
+struct RepliesInMemory {
+  int fd = -1;
+  std::string_view rest;
+};
+
+// Serves the keyboard's waits and reads on its descriptor from `replies`,
+// as a pipe holding them would: while bytes are left, a wait ends at once
+// with the descriptor readable and a read gives them; then both go to the
+// host, which meets the pipe's end. The keyboard looks for a stop signal
+// after every wait, whatever the wait said.
+void serveFromMemory(pelatone::dos::HostCalls& host, RepliesInMemory& replies) {
+  host.read = [&replies, real = host.read](int fd, void* buffer, std::size_t count) -> ssize_t {
+    if (fd != replies.fd || replies.rest.empty()) return real(fd, buffer, count);
+    const std::size_t given = replies.rest.copy(static_cast<char*>(buffer), count);
+    replies.rest.remove_prefix(given);
     return static_cast<ssize_t>(given);
+  };
+  host.poll = [&replies, real = host.poll](pollfd* descriptors, nfds_t count, int timeout) {
+    if (replies.rest.empty()) return real(descriptors, count, timeout);
+    int ready = 0;
+    for (nfds_t i = 0; i < count; ++i) {
+      descriptors[i].revents = descriptors[i].fd == replies.fd ? POLLIN : 0;
+      if (descriptors[i].revents != 0) ++ready;
+    }
+    return ready;
   };
 }
 
@@ -147,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = -1;
   {
     pelatone::Machine machine(settings);
-    readRepliesFromMemory(machine.host, settings.inputFd, input.replies);
+    RepliesInMemory replies{settings.inputFd, input.replies};
+    serveFromMemory(machine.host, replies);
     folder.confine(machine.host);
     pelatone::fuzz::layFaults(machine.host, input.faults);
     // On the stack, which every run finds mapped already: on the heap, the
