@@ -3,9 +3,12 @@
 
 A fuzz target that stops short of the conversion (a fence that refuses the
 names the program uses, a folder the names are not looked up in) still runs
-without a finding, but tests only the command line and the prompts. This
-replays seeds that convert (WAV to VOC, headerless data to SND) through the
-target itself and checks, in the files the run left behind, that the run
+without a finding, but tests only the command line and the prompts; one
+whose replies no longer reach the keyboard tests only the first question.
+This replays seeds that convert (WAV to VOC, headerless data to SND, each
+from the command line, and from replies to every prompt and to the
+headerless questions, some refused and asked again) through the target
+itself and checks, in the files the run left behind, that the run
 ended with status 0, that the output exists under its name with the new
 format's tag at its start and the input's samples at its end, and that the
 input is unchanged.
@@ -24,6 +27,8 @@ import make_corpus  # noqa: E402
 CONVERSIONS = [
     ("wav_to_voc", "OUT.VOC", b"Creative Voice File\x1a"),
     ("raw_to_snd", "OUT.SND", b"SOUND\x1a"),
+    ("all_prompts", "OUT.VOC", b"Creative Voice File\x1a"),
+    ("raw_redo", "OUT.SND", b"SOUND\x1a"),
 ]
 # Bytes at the end of the file that no header covers: the copied samples.
 SAMPLE_TAIL = 16

@@ -13,8 +13,10 @@
 //
 // The file is written as "in.wav" into a working directory that every run
 // finds in the same state (run_folder.h, which also fences every path the
-// run uses into it); the keyboard reads the replies from a pipe that is
-// closed behind them, so the end of the replies ends the run (status 130)
+// run uses into it); the keyboard's input is a pipe whose writing end is
+// closed, and its waits and reads are served from the replies in memory
+// (so a reply byte costs no system call), after which it meets the pipe's
+// end: the end of the replies ends the run (status 130)
 // instead of a question asking for ever; the screen goes to /dev/null; the
 // built-in command interpreter does the COPY and DIR (COMSPEC is empty, so
 // no host program is started); the speaker has no timing, so no thread is
@@ -26,6 +28,7 @@
 //                         folder are copied after the run; the exit status
 //                         is written to standard error as "status N"
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,8 +48,8 @@
 
 namespace {
 
-// A pipe holds 64 KiB without a reader; the replies are written before the
-// run starts, so they must fit.
+// The most reply bytes an input gives (what a pipe, which held them once,
+// takes without a reader).
 constexpr std::size_t kMostReplyBytes = 60000;
 
 struct FuzzInput {
@@ -99,14 +102,42 @@ std::string commandTailOf(const std::string& tail) {
 pelatone::fuzz::RunFolder folder;
 int screenFd = -1;
 
-int pipeHolding(const std::string& bytes) {
+// A pipe that holds nothing and whose writing end is closed: a wait for
+// input on it ends at once.
+int endedPipe() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) std::abort();
-  if (!bytes.empty() && ::write(fds[1], bytes.data(), bytes.size()) !=
-                            static_cast<ssize_t>(bytes.size()))
-    std::abort();
   ::close(fds[1]);
   return fds[0];
+}
+
+// The replies that the keyboard has still to read from its descriptor.
+struct RepliesInMemory {
+  int fd = -1;
+  std::string_view rest;
+};
+
+// Serves the keyboard's waits and reads on its descriptor from `replies`,
+// as a pipe holding them would: while bytes are left, a wait ends at once
+// with the descriptor readable and a read gives them; then both go to the
+// host, which meets the pipe's end. The keyboard looks for a stop signal
+// after every wait, whatever the wait said.
+void serveFromMemory(pelatone::dos::HostCalls& host, RepliesInMemory& replies) {
+  host.read = [&replies, real = host.read](int fd, void* buffer, std::size_t count) -> ssize_t {
+    if (fd != replies.fd || replies.rest.empty()) return real(fd, buffer, count);
+    const std::size_t given = replies.rest.copy(static_cast<char*>(buffer), count);
+    replies.rest.remove_prefix(given);
+    return static_cast<ssize_t>(given);
+  };
+  host.poll = [&replies, real = host.poll](pollfd* descriptors, nfds_t count, int timeout) {
+    if (replies.rest.empty()) return real(descriptors, count, timeout);
+    int ready = 0;
+    for (nfds_t i = 0; i < count; ++i) {
+      descriptors[i].revents = descriptors[i].fd == replies.fd ? POLLIN : 0;
+      if (descriptors[i].revents != 0) ++ready;
+    }
+    return ready;
+  };
 }
 
 }  // namespace
@@ -124,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   folder.enter(input.fileBytes);
 
   pelatone::MachineSettings settings;
-  settings.inputFd = pipeHolding(input.replies);
+  settings.inputFd = endedPipe();
   settings.outputFd = screenFd;
   settings.errorFd = screenFd;
   settings.commandTail = commandTailOf(input.tail);
@@ -134,6 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = -1;
   {
     pelatone::Machine machine(settings);
+    RepliesInMemory replies{settings.inputFd, input.replies};
+    serveFromMemory(machine.host, replies);
     folder.confine(machine.host);
     pelatone::fuzz::layFaults(machine.host, input.faults);
     // On the stack, which every run finds mapped already: on the heap, the

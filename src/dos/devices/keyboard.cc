@@ -61,7 +61,7 @@ std::optional<std::uint8_t> Keyboard::readByte(int waitMilliseconds) {
   // are caught, which poll passes over).
   pollfd p[2] = {{fd_, POLLIN, 0}, {stopSignalDescriptor(), POLLIN, 0}};
   for (;;) {
-    const int ready = ::poll(p, 2, waitMilliseconds);
+    const int ready = host_.poll(p, 2, waitMilliseconds);
     if (pendingStopSignal() != 0) return std::nullopt;
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) return std::nullopt;

@@ -108,8 +108,9 @@ void Video::advanceLine() {
 }
 
 void Video::scrollUp() {
-  for (int row = 1; row < rows; ++row) cells_[row - 1] = cells_[row];
-  cells_[rows - 1].fill(Cell{});
+  // The first row, blanked, becomes the last.
+  cells_[top_].fill(Cell{});
+  top_ = (top_ + 1) % rows;
 }
 
 void Video::bell() {

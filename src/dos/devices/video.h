@@ -86,14 +86,19 @@ class Video {
   void advanceLine();
   void emit(std::string_view bytes);
   void emitAttribute(std::uint8_t attribute);
-  Cell& cell(int row, int column) { return cells_[row - 1][column - 1]; }
-  const Cell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
+  Cell& cell(int row, int column) { return cells_[(top_ + row - 1) % rows][column - 1]; }
+  const Cell& cell(int row, int column) const {
+    return cells_[(top_ + row - 1) % rows][column - 1];
+  }
 
   int fd_;
   bool terminal_;
   bool echoShown_;
   bool echoEndedLine_ = false;  // the terminal's echo has ended the open line
+  // The rows in a ring: a scroll moves its start instead of the rows, since
+  // every line written ends in one.
   std::array<std::array<Cell, columns>, rows> cells_{};
+  int top_ = 0;            // the index in cells_ of the screen's row 1
   int row_ = 1;            // 1-based
   int column_ = 1;         // 1-based; columns + 1 while a wrap is pending
   int renderedAttribute_ = 0x07;

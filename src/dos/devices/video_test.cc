@@ -90,6 +90,23 @@ TEST(VideoToFile, BottomLineScrollsUp) {
   EXPECT_EQ(video.characterAt(Video::rows, 1), '!');
 }
 
+TEST(VideoToFile, RowsStayInOrderOverManyScrolls) {
+  ScreenFile out;
+  Video video(out.fd(), false);
+  // More than two screens of numbered lines: the model's rows go round more
+  // than once.
+  const int lines = 2 * Video::rows + 7;
+  for (int line = 1; line <= lines; ++line) {
+    put(video, "line " + std::to_string(line));
+    video.lineEnd();
+  }
+  for (int row = 1; row < Video::rows; ++row) {
+    const std::string text = "line " + std::to_string(lines - Video::rows + 1 + row);
+    EXPECT_EQ(rowText(video, row).substr(0, text.size() + 1), text + " ") << "row " << row;
+  }
+  EXPECT_EQ(rowText(video, Video::rows), std::string(Video::columns, ' '));
+}
+
 TEST(VideoToFile, ClearEndsAnOpenLineAndBlanksTheModel) {
   ScreenFile out;
   Video video(out.fd(), false);

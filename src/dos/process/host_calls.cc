@@ -70,6 +70,9 @@ HostCalls::HostCalls()
       fchmod([](int fd, mode_t mode) { return ::fchmod(fd, mode); }),
       writable([](const char* path) { return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS); }),
       readDirectory(readDirectoryNames),
-      currentDirectory(workingDirectory) {}
+      currentDirectory(workingDirectory),
+      poll([](pollfd* descriptors, nfds_t count, int timeoutMilliseconds) {
+        return ::poll(descriptors, count, timeoutMilliseconds);
+      }) {}
 
 }  // namespace pelatone::dos

@@ -8,6 +8,7 @@
 // either way); a stop signal is seen by the caller between two calls.
 #pragma once
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -94,6 +95,9 @@ struct HostCalls {
   Retried<int(const char* path, std::vector<std::string>& names)> readDirectory;
   /// The process's working directory, or an empty text when it is unknown.
   std::function<std::string()> currentDirectory;
+  /// poll(2), the keyboard's wait for input. Not made again here on EINTR:
+  /// the keyboard looks for a stop signal between two waits.
+  std::function<int(pollfd* descriptors, nfds_t count, int timeoutMilliseconds)> poll;
 
   /// All members set to the real host calls.
   HostCalls();
