@@ -61,8 +61,14 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
     return std::nullopt;
   }
   // Without regard to case: the exact name first (even one that cannot be
-  // looked at, as a dangling link), otherwise the first in byte order.
-  if (listed() && !directoriesOnly) return exact;
+  // looked at, as a dangling link), otherwise the first in byte order. A
+  // listing read after the exact name's stat missed it holds the name when
+  // another process made it in between: it is looked at once more, so that
+  // a file just made is not taken for one that cannot be looked at.
+  if (listed() && !directoriesOnly) {
+    if (!exact.statted && !listingFirst) exact = statted(wanted);
+    return exact;
+  }
   for (const std::string& name : *candidates) {
     if (name == wanted) continue;
     Match match = statted(name);

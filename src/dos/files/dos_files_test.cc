@@ -184,6 +184,25 @@ TEST_F(DosFilesTest, CreationAfterALookupStatsItsDirectoryOnceAndRemovalsAreSeen
   EXPECT_EQ(files_.remove(files_.resolve("sounds\\one.voc")), DosError::fileNotFound);
 }
 
+// Another process makes the name between its stat, which misses it, and
+// the listing, which holds it: the name is the file that now stands there,
+// not one that cannot be looked at.
+TEST_F(DosFilesTest, ANameMadeBetweenItsStatAndTheListingIsFound) {
+  bool made = false;
+  calls_.stat = [&](const char* path, struct stat* info) {
+    const int result = ::stat(path, info);
+    if (!made && std::string(path) == "Sounds/LATE.VOC") {
+      made = true;
+      dir_.write("Sounds/LATE.VOC", "late");
+    }
+    return result;
+  };
+  const ResolvedName late = files_.resolve("SOUNDS\\LATE.VOC");
+  ASSERT_TRUE(made) << "the stat stand-in never saw the name";
+  EXPECT_TRUE(late.fileExists);
+  EXPECT_EQ(late.hostPath, "Sounds/LATE.VOC");
+}
+
 // A new file's name in a directory whose listing is kept is looked for in
 // the listing: a free name costs the directory's stat alone, and every
 // entry under the name, in any case, is still found.
