@@ -16,15 +16,14 @@ using testing::Bytes;
 using testing::ConversionFixture;
 using testing::bytesOf;
 using testing::hexBytes;
+using testing::overwritten;
 using testing::raisedCode;
 using testing::resized;
 using testing::sndFile;
 
 TEST(SndHeaderReader, TakesTheFourSizeBytesAndRefusesAFileCutBeforeTheRate) {
   ConversionFixture f;
-  Bytes file = sndFile(22050, 64);
-  const Bytes size = hexBytes("10 27 40 01");
-  std::copy(size.begin(), size.end(), file.begin() + 8);
+  const Bytes file = overwritten(sndFile(22050, 64), 8, hexBytes("10 27 40 01"));
   f.readWith(sndFormat, file);
   EXPECT_EQ(testing::sizeAndRateBytes(f.header), hexBytes("10 27 40 01 22 56"));
 

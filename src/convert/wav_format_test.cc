@@ -15,6 +15,7 @@ namespace {
 using testing::Bytes;
 using testing::ConversionFixture;
 using testing::hexBytes;
+using testing::overwritten;
 using testing::raisedCode;
 using testing::resized;
 using testing::sampleBytes;
@@ -22,11 +23,8 @@ using testing::wavFile;
 
 TEST(WavHeaderReader, TakesTheFourSizeBytesAndTheRateOfAnEightBitMonoFile) {
   ConversionFixture f;
-  Bytes file = wavFile(44100, 64);
   // A RIFF length of 01 40 00 24h: 20 MiB and more.
-  const Bytes length = hexBytes("24 00 40 01");
-  std::copy(length.begin(), length.end(), file.begin() + 4);
-  f.readWith(wavFormat, file);
+  f.readWith(wavFormat, overwritten(wavFile(44100, 64), 4, hexBytes("24 00 40 01")));
   EXPECT_EQ(testing::sizeAndRateBytes(f.header), hexBytes("24 00 40 01 44 AC"));
 }
 
@@ -52,8 +50,7 @@ TEST(WavHeaderReader, RefusesWhatIsNotEightBitMonoPcmAndAFileCutInsideTheHeader)
       {"the tag alone", 0, {}, 4},
   };
   for (const auto& c : cases) {
-    Bytes file = wavFile(11025, 64);
-    std::copy(c.bytes.begin(), c.bytes.end(), file.begin() + static_cast<long>(c.offset));
+    Bytes file = overwritten(wavFile(11025, 64), c.offset, c.bytes);
     if (c.length != 0) file = resized(file, c.length);
     ConversionFixture f;
     EXPECT_EQ(raisedCode([&] { f.readWith(wavFormat, file); }), kNotEightBitMono) << c.what;

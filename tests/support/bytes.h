@@ -2,6 +2,8 @@
 // a stand-in for sample data, joined, cut or filled.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +46,13 @@ inline Bytes sampleBytes(std::size_t count, std::uint8_t seed = 3) {
 /// The bytes, cut or filled with zero bytes to the length.
 inline Bytes resized(Bytes bytes, std::size_t length) {
   bytes.resize(length, 0);
+  return bytes;
+}
+
+/// The bytes with `part` written over them from `offset` on, as a header
+/// field is patched into a made file.
+inline Bytes overwritten(Bytes bytes, std::size_t offset, const Bytes& part) {
+  std::copy(part.begin(), part.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
   return bytes;
 }
 
