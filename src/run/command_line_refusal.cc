@@ -51,17 +51,22 @@ std::optional<std::string> expansionCause(
   const bool tooMany = words.size() > kMaxWords;
   // A third word that names a file, or has the shape of a name or a pattern
   // (one the shell left as it was, because nothing matched it), is no
-  // format word the user typed.
-  const bool nameForFormat =
-      words.size() > 2 && !isFormatLetter(words[2]) &&
-      (words[2].find_first_of(".*?/\\") != std::string::npos || exists(words[2]));
+  // format word the user typed. Each word is looked up once at most: the
+  // third word's answer is kept for the typed form below.
+  const bool thirdNotFormat = words.size() > 2 && !isFormatLetter(words[2]);
+  const bool thirdShapedAsName =
+      thirdNotFormat && words[2].find_first_of(".*?/\\") != std::string::npos;
+  std::optional<bool> thirdExists;
+  if (thirdNotFormat && !thirdShapedAsName) thirdExists = exists(words[2]);
+  const bool nameForFormat = thirdShapedAsName || thirdExists.value_or(false);
   if (!tooMany && !nameForFormat) return std::nullopt;
 
   // The names are the words before the format letter.
   std::size_t names = 2;
   while (names < words.size() && !isFormatLetter(words[names])) ++names;
   std::vector<bool> existing;
-  for (const std::string& word : words) existing.push_back(exists(word));
+  for (std::size_t i = 0; i < words.size(); ++i)
+    existing.push_back(i == 2 && thirdExists ? *thirdExists : exists(words[i]));
   const std::string count =
       names > 2 ? std::to_string(names) + " names where 2 are expected"
                 : std::to_string(words.size()) + " words where at most 5 are expected";
