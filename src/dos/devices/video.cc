@@ -55,13 +55,26 @@ Video::~Video() {
 // line. Either way the move is written as CR LF once, so a file or pipe
 // holds the lines as the screen shows them.
 void Video::putText(std::string_view text, std::uint8_t attribute) {
-  for (const char c : text) {
-    const auto code = static_cast<std::uint8_t>(c);
-    if (code == 0x0D) {
+  // A run of characters up to a line end or the right edge goes into its
+  // row and the output at once: the same cells and bytes as one character
+  // at a time.
+  while (!text.empty()) {
+    if (static_cast<std::uint8_t>(text.front()) == 0x0D) {
       lineEnd();
-    } else {
-      putCharacter(code, attribute);
+      text.remove_prefix(1);
+      continue;
     }
+    putCharacter(static_cast<std::uint8_t>(text.front()), attribute);
+    text.remove_prefix(1);
+    const std::size_t room = static_cast<std::size_t>(columns + 1 - column_);
+    const std::string_view run = text.substr(0, std::min(room, text.find('\x0D')));
+    if (run.empty()) continue;
+    Cell* target = &cell(row_, column_);
+    for (const char c : run) *target++ = Cell{static_cast<std::uint8_t>(c), attribute};
+    pending_.append(run);
+    column_ += static_cast<int>(run.size());
+    text.remove_prefix(run.size());
+    if (pending_.size() >= kFlushThreshold) flush();
   }
 }
 

@@ -4,6 +4,7 @@
 #include <termios.h>
 
 #include <string>
+#include <vector>
 
 #include "support/pseudo_terminal.h"
 #include "support/screen_file.h"
@@ -105,6 +106,45 @@ TEST(VideoToFile, RowsStayInOrderOverManyScrolls) {
     EXPECT_EQ(rowText(video, row).substr(0, text.size() + 1), text + " ") << "row " << row;
   }
   EXPECT_EQ(rowText(video, Video::rows), std::string(Video::columns, ' '));
+}
+
+// putText writes a run of characters into its row at once; it must leave
+// the same screen and the same bytes as the characters one at a time, at
+// the right edge, at line ends and across scrolls.
+TEST(VideoToFile, TextLeavesWhatItsCharactersOneAtATimeLeave) {
+  const std::string full(Video::columns, 'x');
+  const std::vector<std::string> texts = {
+      "Checking format of input file.\rOK",
+      std::string(79, 'a') + "bc\r\rd",
+      full + "\r" + full + "y",
+      std::string(Video::columns * 30 + 7, 'z'),
+      "\r\r" + std::string(Video::columns - 1, 'q') + "\r",
+  };
+  std::size_t compared = 0;
+  for (const std::string& text : texts) {
+    ScreenFile byRuns;
+    ScreenFile byCharacters;
+    Video runs(byRuns.fd(), false);
+    Video characters(byCharacters.fd(), false);
+    for (const std::string& prefix : {std::string(), std::string(41, 'p')}) {
+      runs.putText(prefix + text, 0x1E);
+      for (char c : prefix + text) {
+        if (c == '\r') characters.lineEnd();
+        else characters.putCharacter(static_cast<std::uint8_t>(c), 0x1E);
+      }
+    }
+    for (int row = 1; row <= Video::rows; ++row) {
+      EXPECT_EQ(rowText(runs, row), rowText(characters, row)) << text << " row " << row;
+      EXPECT_EQ(runs.attributeAt(row, 1), characters.attributeAt(row, 1));
+    }
+    EXPECT_EQ(runs.cursorRow(), characters.cursorRow()) << text;
+    EXPECT_EQ(runs.cursorColumn(), characters.cursorColumn()) << text;
+    runs.flush();
+    characters.flush();
+    EXPECT_EQ(byRuns.contents(), byCharacters.contents()) << text;
+    compared += byRuns.contents().size();
+  }
+  EXPECT_GT(compared, 2u * Video::columns * 30);  // the texts reached the output
 }
 
 TEST(VideoToFile, ClearEndsAnOpenLineAndBlanksTheModel) {
