@@ -1,5 +1,6 @@
 #include "dos/files/dos_names.h"
 
+#include <algorithm>
 #include <array>
 
 namespace pelatone::dos {
@@ -108,19 +109,10 @@ void foldDots(ParsedName& parsed, bool endsInDots) {
 
 }  // namespace
 
-char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string upperCase(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = upperCase(c);
   return result;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upperCase(a[i]) != upperCase(b[i])) return false;
-  return true;
 }
 
 std::optional<std::string> shortFormOf(std::string_view component) {
@@ -219,7 +211,10 @@ ParsedName parseDosName(std::string_view name, LastComponent last) {
     }
     parsed.typed.emplace_back(piece);
   }
-  foldDots(parsed, !pieces.empty() && (pieces.back() == "." || pieces.back() == ".."));
+  const bool hasDots = std::any_of(pieces.begin(), pieces.end(), [](std::string_view piece) {
+    return piece == "." || piece == "..";
+  });
+  if (hasDots) foldDots(parsed, pieces.back() == "." || pieces.back() == "..");
   return parsed;
 }
 

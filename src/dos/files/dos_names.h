@@ -32,10 +32,16 @@ DosError nameError(NameProblem problem);
 /// character, the blank, " + , : ; < = > [ ] |.
 bool isRefusedNameCharacter(char c);
 
-/// a to z turned into A to Z; every other byte unchanged.
-char upperCase(char c);
+/// a to z turned into A to Z; every other byte unchanged. Inline: every
+/// name lookup compares names a character at a time.
+inline char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string upperCase(std::string_view text);
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upperCase(a[i]) != upperCase(b[i])) return false;
+  return true;
+}
 
 /// Whether the last component is a file's own name or a search pattern,
 /// in which * and ? are allowed.
