@@ -9,8 +9,6 @@
 namespace pelatone::dos {
 namespace {
 
-unsigned char upperByte(char c) { return static_cast<unsigned char>(upperCase(c)); }
-
 void stampTime(FoundFile& file, std::time_t modified) {
   std::tm local{};
   if (!::localtime_r(&modified, &local) || local.tm_year < 80) {
@@ -70,19 +68,25 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
   std::erase_if(names, [&](const std::string& hostName) {
     return !isShortName(hostName) || !matchesWildcard(wanted, hostName);
   });
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const auto upperLess = [](char x, char y) { return upperByte(x) < upperByte(y); };
-    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), upperLess))
-      return true;
-    return equalsIgnoringCase(a, b) && a < b;
+  // Each name's DOS form is made once, not in every comparison of the sort.
+  struct Spelling {
+    std::string dosName;
+    std::string hostName;
+  };
+  std::vector<Spelling> spellings;
+  spellings.reserve(names.size());
+  for (std::string& hostName : names) spellings.push_back({upperCase(hostName), std::move(hostName)});
+  std::sort(spellings.begin(), spellings.end(), [](const Spelling& a, const Spelling& b) {
+    if (const int order = a.dosName.compare(b.dosName); order != 0) return order < 0;
+    return a.hostName < b.hostName;
   });
 
   Search search{nextId_++, {}};
   if (nextId_ == 0) nextId_ = 1;
-  const std::string* taken = nullptr;  // the spelling taken for the last DOS name
-  for (const std::string& hostName : names) {
-    if (taken && equalsIgnoringCase(*taken, hostName)) continue;
-    const DosResult<EntryInfo> entry = files_.entryIn(directory, hostName);
+  const std::string* taken = nullptr;  // the DOS name whose spelling was taken last
+  for (Spelling& spelling : spellings) {
+    if (taken && *taken == spelling.dosName) continue;
+    const DosResult<EntryInfo> entry = files_.entryIn(directory, spelling.hostName);
     // A name that has gone since the listing is no match; any other entry
     // that cannot be looked at fails the search, which must not pass over
     // a file it was asked for.
@@ -93,12 +97,12 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
       return step;
     }
     if (!entry.value.isFile) continue;
-    FoundFile found{upperCase(hostName), 0, 0, 0};
+    FoundFile found{spelling.dosName, 0, 0, 0};
     found.size = entry.value.size > 0xFFFFFFFF ? 0xFFFFFFFFu
                                                : static_cast<std::uint32_t>(entry.value.size);
     stampTime(found, entry.value.modified);
     search.matches.push_back(std::move(found));
-    taken = &hostName;
+    taken = &spelling.dosName;
   }
   search.matches.shrink_to_fit();
   if (searches_.size() == kKeptSearches) searches_.pop_front();
