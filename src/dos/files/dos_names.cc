@@ -20,11 +20,15 @@ namespace {
 
 constexpr std::array<std::string_view, 9> kDeviceNames = {
     "KYBD:", "SCRN:", "CONS:", "COM1:", "COM2:", "LPT1:", "LPT2:", "LPT3:", "PIPE:"};
+static_assert(std::all_of(kDeviceNames.begin(), kDeviceNames.end(),
+                          [](std::string_view device) { return device.size() == 5 && device[4] == ':'; }));
 
 // The devices DOS itself knows in every directory, whatever extension
 // follows their name.
 constexpr std::array<std::string_view, 11> kDosDevices = {
     "CON", "AUX", "PRN", "NUL", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
+static_assert(std::all_of(kDosDevices.begin(), kDosDevices.end(),
+                          [](std::string_view device) { return device.size() == 3 || device.size() == 4; }));
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -72,6 +76,7 @@ bool isTooLong(std::string_view component) {
 bool isDosDevice(std::string_view component) {
   std::string_view base = component.substr(0, component.find('.'));
   if (!base.empty() && base.back() == ':') base.remove_suffix(1);
+  if (base.size() != 3 && base.size() != 4) return false;  // no device name is shorter or longer
   for (std::string_view device : kDosDevices)
     if (equalsIgnoringCase(base, device)) return true;
   return false;
@@ -154,10 +159,13 @@ ParsedName parseDosName(std::string_view name, LastComponent last) {
     parsed.problem = NameProblem::empty;
     return parsed;
   }
-  for (std::string_view device : kDeviceNames) {
-    if (name.size() >= device.size() && equalsIgnoringCase(name.substr(0, device.size()), device)) {
-      parsed.problem = NameProblem::deviceName;
-      return parsed;
+  // Every one of these device names is four letters and a colon.
+  if (name.size() >= 5 && name[4] == ':') {
+    for (std::string_view device : kDeviceNames) {
+      if (equalsIgnoringCase(name.substr(0, device.size()), device)) {
+        parsed.problem = NameProblem::deviceName;
+        return parsed;
+      }
     }
   }
   if (name.size() >= 2 && name[1] == ':' && isLetter(name[0])) {
@@ -180,6 +188,7 @@ ParsedName parseDosName(std::string_view name, LastComponent last) {
   parsed.absolute = !name.empty() && isSeparator(name.front());
 
   std::vector<std::string_view> pieces;
+  pieces.reserve(4);
   std::size_t start = 0;
   while (start <= name.size()) {
     std::size_t end = start;
@@ -188,6 +197,8 @@ ParsedName parseDosName(std::string_view name, LastComponent last) {
     start = end + 1;
   }
 
+  parsed.components.reserve(pieces.size());
+  parsed.typed.reserve(pieces.size());
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const std::string_view piece = pieces[i];
     const bool isLast = i + 1 == pieces.size();
