@@ -57,7 +57,7 @@ constexpr std::size_t kNameLength = 8;
 constexpr std::size_t kExtensionLength = 3;
 
 bool hasWildcard(std::string_view text) {
-  return text.find_first_of("*?") != std::string_view::npos;
+  return std::any_of(text.begin(), text.end(), [](char c) { return c == '*' || c == '?'; });
 }
 
 /// A component that is an 8.3 name but for its length: at most one dot,
@@ -138,8 +138,9 @@ std::optional<std::string> shortFormOf(std::string_view component) {
 }
 
 std::string_view lastComponentOf(std::string_view name) {
-  const std::size_t separator = name.find_last_of("\\/");
-  return separator == std::string_view::npos ? name : name.substr(separator + 1);
+  std::size_t start = name.size();
+  while (start > 0 && !isSeparator(name[start - 1])) --start;
+  return name.substr(start);
 }
 
 std::string_view directoryPartOf(std::string_view name) {
