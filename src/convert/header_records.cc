@@ -7,6 +7,8 @@ namespace pelatone {
 HeaderRecords::HeaderRecords(RecordFile& workingFile, std::int32_t first, std::int32_t last)
     : start_(static_cast<std::uint32_t>(first - 1) * RecordFile::recordLength) {
   const auto whole = workingFile.layOutFields({RecordFile::recordLength});
+  if (last >= first)
+    bytes_.reserve(static_cast<std::size_t>(last - first + 1) * RecordFile::recordLength);
   for (std::int32_t n = first; n <= last; ++n) {
     workingFile.readRecord(n);
     bytes_ += workingFile.fieldText(whole[0]);

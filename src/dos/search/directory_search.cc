@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 
 #include "dos/files/dos_names.h"
 #include "dos/search/wildcard.h"
@@ -84,6 +85,12 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
   Search search{nextId_++, {}};
   if (nextId_ == 0) nextId_ = 1;
   const std::string* taken = nullptr;  // the DOS name whose spelling was taken last
+  struct StampedTime {
+    std::time_t modified;
+    std::uint16_t time;
+    std::uint16_t date;
+  };
+  std::optional<StampedTime> lastStamp;
   for (Spelling& spelling : spellings) {
     if (taken && *taken == spelling.dosName) continue;
     const DosResult<EntryInfo> entry = files_.entryIn(directory, spelling.hostName);
@@ -100,7 +107,13 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
     FoundFile found{spelling.dosName, 0, 0, 0};
     found.size = entry.value.size > 0xFFFFFFFF ? 0xFFFFFFFFu
                                                : static_cast<std::uint32_t>(entry.value.size);
-    stampTime(found, entry.value.modified);
+    // Files made together mostly share their time: it is converted once.
+    if (!lastStamp || lastStamp->modified != entry.value.modified) {
+      stampTime(found, entry.value.modified);
+      lastStamp = StampedTime{entry.value.modified, found.time, found.date};
+    }
+    found.time = lastStamp->time;
+    found.date = lastStamp->date;
     search.matches.push_back(std::move(found));
     taken = &spelling.dosName;
   }
