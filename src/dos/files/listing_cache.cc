@@ -80,8 +80,12 @@ std::vector<std::string> ListingCache::Listing::like(std::string_view wanted) co
 }
 
 bool ListingCache::Listing::has(std::string_view name) const {
-  const std::vector<std::string> spellings = like(name);
-  return std::find(spellings.begin(), spellings.end(), name) != spellings.end();
+  if (slots.empty()) return false;
+  // The exact spelling is in the chain of its upper-case form.
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t slot = hashIgnoringCase(name) & mask; slots[slot] != 0; slot = (slot + 1) & mask)
+    if (nameAt(slots[slot]) == name) return true;
+  return false;
 }
 
 ListingCache::Listing* ListingCache::find(const std::string& directory) {
