@@ -7,7 +7,8 @@ without a finding, but tests only the command line and the prompts; one
 whose replies no longer reach the keyboard tests only the first question.
 This replays seeds that convert (WAV to VOC, headerless data to SND, each
 from the command line, and from replies to every prompt and to the
-headerless questions, some refused and asked again) through the target
+headerless questions, some refused and asked again, one answered on the
+last reply line that the target gives) through the target
 itself and checks, in the files the run left behind, that the run
 ended with status 0, that the output exists under its name with the new
 format's tag at its start and the input's samples at its end, and that the
@@ -29,6 +30,7 @@ CONVERSIONS = [
     ("raw_to_snd", "OUT.SND", b"SOUND\x1a"),
     ("all_prompts", "OUT.VOC", b"Creative Voice File\x1a"),
     ("raw_redo", "OUT.SND", b"SOUND\x1a"),
+    ("good_letter_last", "OUT.VOC", b"Creative Voice File\x1a"),
 ]
 # Bytes at the end of the file that no header covers: the copied samples.
 SAMPLE_TAIL = 16

@@ -97,6 +97,8 @@ SEEDS = {
     # Everything asked at the prompts.
     "all_prompts": seed("", "in.wav\nout.voc\nv\n", wav(11025, 32)),
     "bad_letter_then_good": seed("IN.WAV OUT.VOC", "x\nW\n", wav(11025, 32)),
+    # The format letter refused until the last reply line the target gives.
+    "good_letter_last": seed("IN.WAV OUT.VOC", "x\n" * 23 + "v\n", wav(11025, 32)),
     # Wildcards and derived output names.
     "wildcards": seed("*.WAV *.VOC V", "", wav(11025, 32)),
     "wildcard_question": seed("I?.* OUT.* S", "Desc\n", snd(8000, 32)),

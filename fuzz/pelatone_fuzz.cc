@@ -10,6 +10,7 @@
 //                 tail, the replies, and the rest: the file's bytes
 // A length that runs past the end takes what is there. NUL bytes in the tail
 // separate program arguments, so the joining of arguments is fed as well.
+// Replies after the kMostReplyLines-th line are not given.
 //
 // The file is written as "in.wav" into a working directory that every run
 // finds in the same state (run_folder.h, which also fences every path the
@@ -52,6 +53,27 @@ namespace {
 // takes without a reader).
 constexpr std::size_t kMostReplyBytes = 60000;
 
+// The most reply lines an input gives. A conversion takes a handful (the
+// headerless questions asked again after refused answers take six); a line
+// past those answers a question asked once more, and each such round copies
+// the file and reads the folder again. To the fuzzer every count of rounds
+// is a new feature, so a long run's corpus filled with inputs of 40 to 200
+// rounds, a millisecond and more each, and eight workers made less than a
+// third of the runs that they make with this bound. 24 lines still hold
+// several whole conversations in one run.
+constexpr std::size_t kMostReplyLines = 24;
+
+// The replies up to the end of their kMostReplyLines-th line.
+std::string_view firstLines(std::string_view replies) {
+  std::size_t end = 0;
+  for (std::size_t lines = 0; lines < kMostReplyLines; ++lines) {
+    const std::size_t lineEnd = replies.find('\n', end);
+    if (lineEnd == std::string_view::npos) return replies;
+    end = lineEnd + 1;
+  }
+  return replies.substr(0, end);
+}
+
 struct FuzzInput {
   std::vector<pelatone::fuzz::HostFault> faults;
   std::string tail;
@@ -78,7 +100,7 @@ FuzzInput split(const std::uint8_t* data, std::size_t size) {
   for (std::size_t i = byteAt(3) % (kMostFaults + 1); i > 0 && !rest.empty(); --i)
     input.faults.push_back(pelatone::fuzz::faultFrom(take(rest, kFaultBytes)));
   input.tail = take(rest, byteAt(0));
-  input.replies = take(rest, std::min(byteAt(1) | byteAt(2) << 8, kMostReplyBytes));
+  input.replies = firstLines(take(rest, std::min(byteAt(1) | byteAt(2) << 8, kMostReplyBytes)));
   input.fileBytes = rest;
   return input;
 }
