@@ -200,6 +200,7 @@ ParsedName parseDosName(std::string_view name, LastComponent last) {
 
   parsed.components.reserve(pieces.size());
   parsed.typed.reserve(pieces.size());
+  bool hasDots = false;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const std::string_view piece = pieces[i];
     const bool isLast = i + 1 == pieces.size();
@@ -208,6 +209,7 @@ ParsedName parseDosName(std::string_view name, LastComponent last) {
       return parsed;
     }
     if (piece == "." || piece == "..") {
+      hasDots = true;
       parsed.components.emplace_back(piece);
     } else {
       std::optional<std::string> form = shortFormOf(piece);
@@ -223,9 +225,6 @@ ParsedName parseDosName(std::string_view name, LastComponent last) {
     }
     parsed.typed.emplace_back(piece);
   }
-  const bool hasDots = std::any_of(pieces.begin(), pieces.end(), [](std::string_view piece) {
-    return piece == "." || piece == "..";
-  });
   if (hasDots) foldDots(parsed, pieces.back() == "." || pieces.back() == "..");
   return parsed;
 }

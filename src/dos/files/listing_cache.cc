@@ -66,26 +66,29 @@ void ListingCache::Listing::add(std::string_view name) {
   ++count;
 }
 
-std::vector<std::string> ListingCache::Listing::like(std::string_view wanted) const {
-  std::vector<std::string> found;
-  if (slots.empty()) return found;
+template <typename Visit>
+bool ListingCache::Listing::anyInChain(std::string_view wanted, Visit visit) const {
+  if (slots.empty()) return false;
   const std::size_t mask = slots.size() - 1;
   for (std::size_t slot = hashIgnoringCase(wanted) & mask; slots[slot] != 0;
-       slot = (slot + 1) & mask) {
-    const std::string_view name = nameAt(slots[slot]);
+       slot = (slot + 1) & mask)
+    if (visit(nameAt(slots[slot]))) return true;
+  return false;
+}
+
+std::vector<std::string> ListingCache::Listing::like(std::string_view wanted) const {
+  std::vector<std::string> found;
+  anyInChain(wanted, [&](std::string_view name) {
     if (equalsIgnoringCase(name, wanted)) found.emplace_back(name);
-  }
+    return false;
+  });
   std::sort(found.begin(), found.end());
   return found;
 }
 
 bool ListingCache::Listing::has(std::string_view name) const {
-  if (slots.empty()) return false;
   // The exact spelling is in the chain of its upper-case form.
-  const std::size_t mask = slots.size() - 1;
-  for (std::size_t slot = hashIgnoringCase(name) & mask; slots[slot] != 0; slot = (slot + 1) & mask)
-    if (nameAt(slots[slot]) == name) return true;
-  return false;
+  return anyInChain(name, [&](std::string_view listed) { return listed == name; });
 }
 
 ListingCache::Listing* ListingCache::find(const std::string& directory) {

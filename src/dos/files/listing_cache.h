@@ -87,6 +87,10 @@ class ListingCache {
    private:
     void grow();
     void place(std::uint32_t offset);
+    /// Calls visit(name) for each name in the hash chain of `wanted`'s
+    /// upper-case form, until it returns true; says whether one did.
+    template <typename Visit>
+    bool anyInChain(std::string_view wanted, Visit visit) const;
     std::string_view nameAt(std::uint32_t slotValue) const;
   };
 
