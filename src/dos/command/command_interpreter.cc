@@ -35,15 +35,10 @@ bool servesItself(std::string_view comspec) {
   return comspec.empty() || equalsIgnoringCase(lastComponentOf(comspec), "COMMAND.COM");
 }
 
-/// The words of a command, split at blanks only, and whether its last word
-/// was the redirection ">nul".
-struct SplitCommand {
-  std::vector<std::string_view> words;
-  bool discardMessages = false;
-};
-
-SplitCommand splitCommand(std::string_view command) {
-  SplitCommand split;
+/// Splits a command into its words at blanks only, into `words`; gives
+/// whether its last word was the redirection ">nul", which is then dropped.
+bool splitCommand(std::string_view command, std::vector<std::string_view>& words) {
+  words.clear();
   std::size_t start = 0;
   while (start < command.size()) {
     if (command[start] == ' ') {
@@ -52,14 +47,14 @@ SplitCommand splitCommand(std::string_view command) {
     }
     std::size_t end = command.find(' ', start);
     if (end == std::string_view::npos) end = command.size();
-    split.words.push_back(command.substr(start, end - start));
+    words.push_back(command.substr(start, end - start));
     start = end;
   }
-  if (split.words.size() > 1 && equalsIgnoringCase(split.words.back(), ">nul")) {
-    split.words.pop_back();
-    split.discardMessages = true;
+  if (words.size() > 1 && equalsIgnoringCase(words.back(), ">nul")) {
+    words.pop_back();
+    return true;
   }
-  return split;
+  return false;
 }
 
 /// DOS's messages for a condition COPY met, beyond "File creation error".
@@ -110,9 +105,13 @@ class CommandInterpreter::Messages {
     video_.lineEnd();
   }
   void line(std::string_view text, std::string_view name) {
+    if (discarded_) return;
     line(std::string(text) + std::string(name));
   }
-  void filesCopied(int count) { line("        " + std::to_string(count) + " file(s) copied"); }
+  void filesCopied(int count) {
+    if (discarded_) return;
+    line("        " + std::to_string(count) + " file(s) copied");
+  }
   /// A COPY that copied nothing: why, then the count.
   void noneCopied(std::string_view text, std::string_view name = {}) {
     line(text, name);
@@ -125,27 +124,28 @@ class CommandInterpreter::Messages {
 };
 
 CommandInterpreter::CommandInterpreter(DosFiles& files, Video& video, std::string comspec)
-    : files_(files), video_(video), comspec_(std::move(comspec)) {}
+    : files_(files),
+      video_(video),
+      comspec_(std::move(comspec)),
+      servesItself_(servesItself(comspec_)) {}
 
 CommandOutcome CommandInterpreter::run(std::string_view command, CopyTarget copied) {
-  if (!servesItself(comspec_)) return startProgram(command);
+  if (!servesItself_) return startProgram(command);
 
-  const SplitCommand split = splitCommand(command);
-  if (split.words.empty()) return known();
-  Messages messages(video_, split.discardMessages);
-  const Words arguments(split.words.begin() + 1, split.words.end());
-  const std::string verb = upperCase(split.words.front());
-  CommandOutcome outcome;
-  if (verb == "COPY") {
-    outcome = copyFiles(arguments, messages, copied);
-  } else if (verb == "DIR") {
-    outcome = listDirectory(arguments, messages);
-  } else {
-    messages.line("Bad command or file name");
-    outcome = known(DosError::badCommand, DosStep::startingProgram);
-  }
+  const bool discardMessages = splitCommand(command, words_);
+  if (words_.empty()) return known();
+  Messages messages(video_, discardMessages);
+  CommandOutcome outcome = runVerb(words_.front(), Words(words_).subspan(1), messages, copied);
   video_.flush();
   return outcome;
+}
+
+CommandOutcome CommandInterpreter::runVerb(std::string_view verb, Words arguments,
+                                           Messages& messages, CopyTarget copied) {
+  if (equalsIgnoringCase(verb, "COPY")) return copyFiles(arguments, messages, copied);
+  if (equalsIgnoringCase(verb, "DIR")) return listDirectory(arguments, messages);
+  messages.line("Bad command or file name");
+  return known(DosError::badCommand, DosStep::startingProgram);
 }
 
 /// The two names of a COPY, as typed and as resolved.
@@ -156,7 +156,7 @@ struct CommandInterpreter::CopyNames {
   ResolvedName target;
 };
 
-CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& messages,
+CommandOutcome CommandInterpreter::copyFiles(Words arguments, Messages& messages,
                                              CopyTarget copied) {
   if (std::optional<CommandOutcome> refused = refuseArguments(arguments, messages))
     return *refused;
@@ -169,7 +169,7 @@ CommandOutcome CommandInterpreter::copyFiles(const Words& arguments, Messages& m
   return copyContents(names, messages, copied);
 }
 
-std::optional<CommandOutcome> CommandInterpreter::refuseArguments(const Words& arguments,
+std::optional<CommandOutcome> CommandInterpreter::refuseArguments(Words arguments,
                                                                   Messages& messages) {
   if (arguments.empty()) {
     messages.line("Required parameter missing");
@@ -291,7 +291,7 @@ CommandOutcome CommandInterpreter::copyContents(const CopyNames& names, Messages
   return outcome;
 }
 
-CommandOutcome CommandInterpreter::listDirectory(const Words& arguments, Messages& messages) {
+CommandOutcome CommandInterpreter::listDirectory(Words arguments, Messages& messages) {
   if (arguments.size() > 1) {
     messages.line("Too many parameters - ", arguments[1]);
     return known(DosError::badCommandLine, DosStep::searching);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,22 +53,29 @@ class CommandInterpreter {
 
  private:
   class Messages;
-  using Words = std::vector<std::string_view>;
+  using Words = std::span<const std::string_view>;
 
-  CommandOutcome copyFiles(const Words& arguments, Messages& messages, CopyTarget copied);
+  /// The built-in command the verb names, run with its arguments.
+  CommandOutcome runVerb(std::string_view verb, Words arguments, Messages& messages,
+                         CopyTarget copied);
+  CommandOutcome copyFiles(Words arguments, Messages& messages, CopyTarget copied);
   // The steps of COPY: each refusal gives its outcome, nothing when the
   // names pass; then the copy itself.
   struct CopyNames;
-  std::optional<CommandOutcome> refuseArguments(const Words& arguments, Messages& messages);
+  std::optional<CommandOutcome> refuseArguments(Words arguments, Messages& messages);
   std::optional<CommandOutcome> refuseNames(const CopyNames& names, Messages& messages);
   std::optional<CommandOutcome> refuseTarget(const CopyNames& names, Messages& messages);
   CommandOutcome copyContents(const CopyNames& names, Messages& messages, CopyTarget copied);
-  CommandOutcome listDirectory(const Words& arguments, Messages& messages);
+  CommandOutcome listDirectory(Words arguments, Messages& messages);
   CommandOutcome startProgram(std::string_view command);
 
   DosFiles& files_;
   Video& video_;
   std::string comspec_;
+  bool servesItself_;  // COMSPEC names the built-in COMMAND.COM
+  // The words of the command being run, kept between commands so that
+  // splitting one allocates nothing.
+  std::vector<std::string_view> words_;
 };
 
 }  // namespace pelatone::dos
