@@ -133,6 +133,7 @@ class Console {
 
   Devices d_;
   int attribute_ = 0x07;
+  std::string copyCommand_;  // the text of the last copyFile's command
 };
 
 }  // namespace pelatone::console

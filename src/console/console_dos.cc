@@ -43,8 +43,12 @@ dos::CommandOutcome Console::runCommand(std::string_view command) {
 
 dos::CommandOutcome Console::copyFile(const std::string& sourcePath,
                                      const std::string& targetPath) {
-  const dos::CommandOutcome copy = interpret("copy " + sourcePath + " " + targetPath + " >nul",
-                                             dos::CopyTarget::keptOpen);
+  // The text goes into a buffer kept from the last copy, so that a batch of
+  // copies builds its commands without allocating.
+  std::string& command = copyCommand_;
+  command.assign("copy ");
+  command.append(sourcePath).append(" ").append(targetPath).append(" >nul");
+  const dos::CommandOutcome copy = interpret(command, dos::CopyTarget::keptOpen);
   const bool failed = copy.start != dos::CommandOutcome::Start::started ||
                       (copy.outcomeKnown && copy.failure.error != dos::DosError::none);
   if (failed) {
