@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "dos/process/stop_signals.h"
 
@@ -11,9 +12,8 @@ namespace pelatone::dos {
 
 namespace {
 
-// Output is handed to the host in pieces of about this size, or earlier on
-// flush().
-constexpr std::size_t kFlushThreshold = 8192;
+constexpr std::uint8_t kBlank = ' ';
+constexpr std::uint8_t kDefaultAttribute = 0x07;
 
 // Text-mode colour numbers (blue = 1, red = 4) to ANSI colour numbers
 // (red = 1, blue = 4).
@@ -40,7 +40,10 @@ std::string selectGraphics(std::uint8_t attribute) {
 }  // namespace
 
 Video::Video(int outputFd, bool terminal, bool echoShown)
-    : fd_(outputFd), terminal_(terminal), echoShown_(echoShown) {}
+    : fd_(outputFd), terminal_(terminal), echoShown_(echoShown) {
+  for (Row& row : characters_) row.fill(kBlank);
+  for (Row& row : attributes_) row.fill(kDefaultAttribute);
+}
 
 // A terminal is never left in the program's colours.
 Video::~Video() {
@@ -57,40 +60,53 @@ Video::~Video() {
 void Video::putText(std::string_view text, std::uint8_t attribute) {
   // A run of characters up to a line end or the right edge goes into its
   // row and the output at once: the same cells and bytes as one character
-  // at a time.
+  // at a time. The output may be handed on after the run's first character
+  // and after the run, as when the first were put on its own.
   while (!text.empty()) {
     if (static_cast<std::uint8_t>(text.front()) == 0x0D) {
       lineEnd();
       text.remove_prefix(1);
       continue;
     }
-    putCharacter(static_cast<std::uint8_t>(text.front()), attribute);
-    text.remove_prefix(1);
+    prepareCharacter(attribute);
     const std::size_t room = static_cast<std::size_t>(columns + 1 - column_);
     const std::string_view run = text.substr(0, std::min(room, text.find('\x0D')));
-    if (run.empty()) continue;
-    Cell* target = &cell(row_, column_);
-    for (const char c : run) *target++ = Cell{static_cast<std::uint8_t>(c), attribute};
-    pending_.append(run);
-    column_ += static_cast<int>(run.size());
+    fillCells(run, attribute);
+    if (pending_.size() + 1 >= kFlushThreshold) {
+      pending_.push_back(run.front());
+      flush();
+      pending_.append(run.substr(1));
+    } else {
+      pending_.append(run);
+    }
+    flushIfFull();
     text.remove_prefix(run.size());
-    if (pending_.size() >= kFlushThreshold) flush();
   }
 }
 
 void Video::putCharacter(std::uint8_t c, std::uint8_t attribute) {
+  prepareCharacter(attribute);
+  characters_[ringIndex(row_)][column_ - 1] = c;
+  attributes_[ringIndex(row_)][column_ - 1] = attribute;
+  pending_.push_back(static_cast<char>(c));
+  ++column_;
+  flushIfFull();
+}
+
+void Video::prepareCharacter(std::uint8_t attribute) {
   if (echoEndedLine_) {  // the terminal stands on the next line already
     echoEndedLine_ = false;
     advanceLine();
   }
   if (column_ > columns) lineEnd();
-  Cell& target = cell(row_, column_);
-  target.character = c;
-  target.attribute = attribute;
   if (terminal_ && attribute != renderedAttribute_) emitAttribute(attribute);
-  pending_.push_back(static_cast<char>(c));
-  ++column_;
-  if (pending_.size() >= kFlushThreshold) flush();
+}
+
+void Video::fillCells(std::string_view characters, std::uint8_t attribute) {
+  const int index = ringIndex(row_);
+  std::memcpy(&characters_[index][column_ - 1], characters.data(), characters.size());
+  std::memset(&attributes_[index][column_ - 1], attribute, characters.size());
+  column_ += static_cast<int>(characters.size());
 }
 
 void Video::lineEnd() {
@@ -98,14 +114,17 @@ void Video::lineEnd() {
   if (echoEndedLine_) {
     echoEndedLine_ = false;  // the echo has written this line end
   } else {
-    emit("\r\n");
+    pending_.push_back('\r');
+    pending_.push_back('\n');
+    flushIfFull();
   }
 }
 
 void Video::echoedLine(std::string_view text, std::uint8_t attribute) {
   for (const char c : text) {
     if (column_ > columns) advanceLine();
-    cell(row_, column_) = Cell{static_cast<std::uint8_t>(c), attribute};
+    characters_[ringIndex(row_)][column_ - 1] = static_cast<std::uint8_t>(c);
+    attributes_[ringIndex(row_)][column_ - 1] = attribute;
     ++column_;
   }
   echoEndedLine_ = true;
@@ -122,8 +141,9 @@ void Video::advanceLine() {
 
 void Video::scrollUp() {
   // The first row, blanked, becomes the last.
-  cells_[top_].fill(Cell{});
-  top_ = (top_ + 1) % rows;
+  characters_[top_].fill(kBlank);
+  attributes_[top_].fill(kDefaultAttribute);
+  top_ = top_ + 1 == rows ? 0 : top_ + 1;
 }
 
 void Video::bell() {
@@ -132,7 +152,8 @@ void Video::bell() {
 }
 
 void Video::clear(std::uint8_t attribute) {
-  for (auto& line : cells_) line.fill(Cell{' ', attribute});
+  for (Row& row : characters_) row.fill(kBlank);
+  for (Row& row : attributes_) row.fill(attribute);
   if (terminal_) {
     if (attribute != renderedAttribute_) emitAttribute(attribute);
     emit("\x1b[2J\x1b[H");
@@ -143,13 +164,6 @@ void Video::clear(std::uint8_t attribute) {
   row_ = 1;
   column_ = 1;
 }
-
-int Video::cursorRow() const {
-  if (column_ > columns) return row_ == rows ? rows : row_ + 1;
-  return row_;
-}
-
-int Video::cursorColumn() const { return column_ > columns ? 1 : column_; }
 
 void Video::setCursor(int row, int column) {
   if (!onScreen(row, column)) return;
@@ -174,16 +188,17 @@ void Video::moveCursor(int lines, int column) {
 }
 
 std::uint8_t Video::characterAt(int row, int column) const {
-  return onScreen(row, column) ? cell(row, column).character : ' ';
+  return onScreen(row, column) ? characters_[ringIndex(row)][column - 1] : kBlank;
 }
 
 std::uint8_t Video::attributeAt(int row, int column) const {
-  return onScreen(row, column) ? cell(row, column).attribute : 0x07;
+  return onScreen(row, column) ? attributes_[ringIndex(row)][column - 1] : kDefaultAttribute;
 }
 
 void Video::setCell(int row, int column, std::uint8_t c, std::uint8_t attribute) {
   if (!onScreen(row, column)) return;
-  cell(row, column) = Cell{c, attribute};
+  characters_[ringIndex(row)][column - 1] = c;
+  attributes_[ringIndex(row)][column - 1] = attribute;
 }
 
 void Video::flush() {
@@ -212,7 +227,7 @@ void Video::restoreColours() {
 
 void Video::emit(std::string_view bytes) {
   pending_.append(bytes);
-  if (pending_.size() >= kFlushThreshold) flush();
+  flushIfFull();
 }
 
 void Video::emitAttribute(std::uint8_t attribute) {

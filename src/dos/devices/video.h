@@ -46,8 +46,11 @@ class Video {
 
   /// Where the next character will appear: a cursor waiting beyond the right
   /// edge reports column 1 of the next line.
-  int cursorRow() const;
-  int cursorColumn() const;
+  int cursorRow() const {
+    if (column_ > columns) return row_ == rows ? rows : row_ + 1;
+    return row_;
+  }
+  int cursorColumn() const { return column_ > columns ? 1 : column_; }
   /// Puts the cursor (for a command that wrote to the screen directly).
   void setCursor(int row, int column);
   /// Moves the cursor `lines` down (up when negative) from the line it stands
@@ -76,28 +79,42 @@ class Video {
   void restoreColours();
 
  private:
-  struct Cell {
-    std::uint8_t character = ' ';
-    std::uint8_t attribute = 0x07;
-  };
+  using Row = std::array<std::uint8_t, columns>;
   void scrollUp();
   /// Moves the cursor to column 1 of the next line in the model, scrolling
   /// on the bottom line; writes nothing.
   void advanceLine();
+  /// Before a character: a line end the terminal's echo made or a cursor
+  /// waiting beyond the right edge moves the cursor to the next line, and
+  /// on a terminal the attribute's sequence is written if it is not the
+  /// one in force.
+  void prepareCharacter(std::uint8_t attribute);
+  /// Puts characters into the model from the cursor on, in its row.
+  void fillCells(std::string_view characters, std::uint8_t attribute);
   void emit(std::string_view bytes);
   void emitAttribute(std::uint8_t attribute);
-  Cell& cell(int row, int column) { return cells_[(top_ + row - 1) % rows][column - 1]; }
-  const Cell& cell(int row, int column) const {
-    return cells_[(top_ + row - 1) % rows][column - 1];
+  void flushIfFull() {
+    if (pending_.size() >= kFlushThreshold) flush();
   }
+  /// The index in the ring of a row of the screen.
+  int ringIndex(int row) const {
+    const int index = top_ + row - 1;
+    return index >= rows ? index - rows : index;
+  }
+
+  // Output is handed to the host in pieces of about this size, or earlier
+  // on flush().
+  static constexpr std::size_t kFlushThreshold = 8192;
 
   int fd_;
   bool terminal_;
   bool echoShown_;
   bool echoEndedLine_ = false;  // the terminal's echo has ended the open line
   // The rows in a ring: a scroll moves its start instead of the rows, since
-  // every line written ends in one.
-  std::array<std::array<Cell, columns>, rows> cells_{};
+  // every line written ends in one. Characters and attributes are kept
+  // apart, so that a run of text goes into its row as one copy and one fill.
+  std::array<Row, rows> characters_;
+  std::array<Row, rows> attributes_;
   int top_ = 0;            // the index in cells_ of the screen's row 1
   int row_ = 1;            // 1-based
   int column_ = 1;         // 1-based; columns + 1 while a wrap is pending

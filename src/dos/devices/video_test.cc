@@ -147,6 +147,23 @@ TEST(VideoToFile, TextLeavesWhatItsCharactersOneAtATimeLeave) {
   EXPECT_GT(compared, 2u * Video::columns * 30);  // the texts reached the output
 }
 
+// Output goes to the host in pieces of 8192 bytes. A text whose first
+// character fills the piece hands it on at that character, as the
+// characters one at a time do, and keeps the rest for the next piece.
+TEST(VideoToFile, TextHandsOnAPieceAtTheCharacterThatFillsIt) {
+  constexpr std::size_t kPiece = 8192;
+  ScreenFile out;
+  Video video(out.fd(), false);
+  std::string lines;
+  while (lines.size() / 2 * 3 + 3 < kPiece) lines += "x\r";  // "x" and CR LF: 3 bytes each
+  video.putText(lines + "y", 0x07);
+  ASSERT_TRUE(out.contents().empty());  // one byte short of a piece
+  video.putText("abc", 0x07);
+  EXPECT_EQ(out.contents().size(), kPiece);
+  video.flush();
+  EXPECT_EQ(out.contents().substr(kPiece - 2), "yabc");
+}
+
 TEST(VideoToFile, ClearEndsAnOpenLineAndBlanksTheModel) {
   ScreenFile out;
   Video video(out.fd(), false);
