@@ -25,7 +25,7 @@ void Console::writeText(std::string_view text) {
 }
 
 void Console::writeLine(std::string_view text) {
-  writeText(text);
+  if (!text.empty()) writeText(text);  // the empty text moves nothing
   d_.video.lineEnd();
 }
 

@@ -1,5 +1,6 @@
 #include "console/number_form.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +22,11 @@ std::string twoDigits(int value) {
 
 std::string numberForm(int value) {
   const long long wide = value;
-  std::string form(1, wide < 0 ? '-' : ' ');
-  form += std::to_string(std::llabs(wide));
-  form += ' ';
-  return form;
+  char form[16];  // "-2147483648 " at the most
+  form[0] = wide < 0 ? '-' : ' ';
+  char* end = std::to_chars(form + 1, form + sizeof form - 1, std::llabs(wide)).ptr;
+  *end++ = ' ';
+  return std::string(form, end);
 }
 
 std::string numberForm(float value) {
