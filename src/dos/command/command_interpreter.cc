@@ -23,6 +23,14 @@ CommandOutcome known(DosError error = DosError::none, DosStep step = DosStep::co
   return {CommandOutcome::Start::started, true, {error, step}};
 }
 
+/// A copy made and kept open for the caller.
+CommandOutcome keptCopy(int handle, Replacement&& replacement) {
+  CommandOutcome outcome = known();
+  outcome.targetHandle = handle;
+  outcome.replacement = std::move(replacement);
+  return outcome;
+}
+
 CommandOutcome sourceFailure(DosError error, DosStep step = DosStep::copying) {
   CommandOutcome outcome = known(error, step);
   outcome.sourceFailed = true;
@@ -94,10 +102,14 @@ bool sourceSeemsMissing(DosError condition) {
 }  // namespace
 
 /// The command's messages on the screen, unless the command was redirected
-/// to NUL.
+/// to NUL. What stands on the screen goes to the host when the command ends
+/// and its messages with it.
 class CommandInterpreter::Messages {
  public:
   Messages(Video& video, bool discarded) : video_(video), discarded_(discarded) {}
+  Messages(const Messages&) = delete;
+  Messages& operator=(const Messages&) = delete;
+  ~Messages() { video_.flush(); }
 
   void line(std::string_view text) {
     if (discarded_) return;
@@ -135,9 +147,7 @@ CommandOutcome CommandInterpreter::run(std::string_view command, CopyTarget copi
   const bool discardMessages = splitCommand(command, words_);
   if (words_.empty()) return known();
   Messages messages(video_, discardMessages);
-  CommandOutcome outcome = runVerb(words_.front(), Words(words_).subspan(1), messages, copied);
-  video_.flush();
-  return outcome;
+  return runVerb(words_.front(), Words(words_).subspan(1), messages, copied);
 }
 
 CommandOutcome CommandInterpreter::runVerb(std::string_view verb, Words arguments,
@@ -283,12 +293,8 @@ CommandOutcome CommandInterpreter::copyContents(const CopyNames& names, Messages
     return known(error);
   }
   messages.filesCopied(1);
-  CommandOutcome outcome = known();
-  if (keptOpen) {
-    outcome.targetHandle = output.value;
-    outcome.replacement = std::move(replacement);
-  }
-  return outcome;
+  if (!keptOpen) return known();
+  return keptCopy(output.value, std::move(replacement));
 }
 
 CommandOutcome CommandInterpreter::listDirectory(Words arguments, Messages& messages) {
