@@ -21,6 +21,33 @@
 
 namespace pelatone::dos {
 
+/// A host call as it is assigned: a plain function (the real calls, and a
+/// stand-in that keeps no state) is called directly, anything else through
+/// std::function.
+template <typename Signature>
+class HostCall;
+
+template <typename Result, typename... Arguments>
+class HostCall<Result(Arguments...)> {
+ public:
+  using Plain = Result (*)(Arguments...);
+
+  HostCall() = default;
+  HostCall(Plain call) : plain_(call) {}
+  template <typename Call>
+    requires(!std::is_same_v<std::decay_t<Call>, HostCall> &&
+             !std::is_convertible_v<Call, Plain>)
+  HostCall(Call call) : call_(std::move(call)) {}
+
+  Result operator()(Arguments... arguments) const {
+    return plain_ ? plain_(arguments...) : call_(arguments...);
+  }
+
+ private:
+  Plain plain_ = nullptr;
+  std::function<Result(Arguments...)> call_;
+};
+
 /// A host call made again for as long as a signal interrupts it. What is
 /// assigned is the call beneath the retry, so a test's stand-in that gives
 /// EINTR is retried as the real call is.
@@ -43,7 +70,7 @@ class Retried<Result(Arguments...)> {
   }
 
  private:
-  std::function<Result(Arguments...)> call_;
+  HostCall<Result(Arguments...)> call_;
 };
 
 /// close(2) as the host calls it: EINTR counts as done, since the
@@ -62,7 +89,7 @@ class InterruptedMeansClosed {
   }
 
  private:
-  std::function<int(int fd)> call_;
+  HostCall<int(int fd)> call_;
 };
 
 struct HostCalls {
