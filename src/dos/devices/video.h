@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "dos/devices/output_buffer.h"
+
 namespace pelatone::dos {
 
 class Video {
@@ -119,7 +121,9 @@ class Video {
   int row_ = 1;            // 1-based
   int column_ = 1;         // 1-based; columns + 1 while a wrap is pending
   int renderedAttribute_ = 0x07;
-  std::string pending_;    // output not yet written to the host
+  // Output not yet written to the host: a piece, and the longest text a
+  // line end or a run of characters can add to it.
+  OutputBuffer pending_{kFlushThreshold + columns};
   int writeError_ = 0;
 };
 
