@@ -59,8 +59,8 @@ inline void takeRate(std::string_view bytes, HeaderFields& header) {
 inline void writeWholeRecords(RecordFile& file, std::int32_t first, std::string_view bytes) {
   constexpr auto length = static_cast<std::size_t>(RecordFile::recordLength);
   for (std::size_t at = 0; at < bytes.size(); at += length) {
-    const auto views = file.layOutFields({RecordFile::recordLength});
-    file.storeField(views[0], bytes.substr(at, length));
+    const FieldView record = file.layOutField(RecordFile::recordLength);
+    file.storeField(record, bytes.substr(at, length));
     file.writeRecord(first + static_cast<std::int32_t>(at / length));
   }
 }

@@ -79,8 +79,8 @@ void writeWavHeader(const FormatAccess& access, const HeaderFields& header) {
   // The data length (offset 40) fills only the first half of record 6; the
   // rest is the first sample bytes, which go back as the file held them.
   workingFile.readRecord(6);
-  const auto dataLength = workingFile.layOutFields({4});
-  workingFile.storeField(dataLength[0], length);
+  const FieldView dataLength = workingFile.layOutField(4);
+  workingFile.storeField(dataLength, length);
   workingFile.writeRecord(6);
 }
 

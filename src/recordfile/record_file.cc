@@ -40,6 +40,14 @@ Window windowOf(const FieldView& view) {
   return {static_cast<std::size_t>(start), static_cast<std::size_t>(size)};
 }
 
+/// The view of the width at the offset; raises for a negative width or one
+/// that runs past the record.
+FieldView checkedView(int offset, int width) {
+  if (width < 0) raise(kIllegalFunctionCall);
+  if (width > RecordFile::recordLength - offset) raise(kFieldOverflow);
+  return FieldView{offset, width};
+}
+
 bool isHeadRecord(std::int32_t n) { return n <= RecordFile::headRecords; }
 
 std::uint32_t headBit(std::int32_t n) { return std::uint32_t{1} << (n - 1); }
@@ -118,12 +126,15 @@ std::vector<FieldView> RecordFile::layOutFields(std::initializer_list<int> width
   views.reserve(widths.size());
   int offset = 0;
   for (int width : widths) {
-    if (width < 0) raise(kIllegalFunctionCall);
-    if (width > recordLength - offset) raise(kFieldOverflow);
-    views.push_back(FieldView{offset, width});
+    views.push_back(checkedView(offset, width));
     offset += width;
   }
   return views;
+}
+
+FieldView RecordFile::layOutField(int width) {
+  if (!open_) raise(kBadFileMode);
+  return checkedView(0, width);
 }
 
 void RecordFile::storeField(const FieldView& view, std::string_view text) {
@@ -135,9 +146,13 @@ void RecordFile::storeField(const FieldView& view, std::string_view text) {
 }
 
 std::string RecordFile::fieldText(const FieldView& view) const {
+  return std::string(fieldBytes(view));
+}
+
+std::string_view RecordFile::fieldBytes(const FieldView& view) const {
   const Window window = windowOf(view);
   const auto* first = reinterpret_cast<const char*>(buffer_.data()) + window.start;
-  return std::string(first, window.size);
+  return std::string_view(first, window.size);
 }
 
 void RecordFile::readRecord(std::int32_t n) {
