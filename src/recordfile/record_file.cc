@@ -73,7 +73,7 @@ void RecordFile::open(std::string_view path) {
   if (open_) raise(kFileAlreadyOpen);
 
   // From here on a failure names the file being opened.
-  path_ = std::string(path);
+  path_.assign(path);
   // A missing file is created empty and then opened like an existing one.
   if (!openFirstGranted(name)) {
     createEmpty(name);
@@ -90,7 +90,7 @@ void RecordFile::adopt(int handle, std::string_view path) {
 void RecordFile::takeHandle(int handle, Access access, std::string_view path) {
   handle_ = handle;
   access_ = access;
-  path_ = std::string(path);
+  path_.assign(path);
   buffer_.fill(0);
   headRead_ = false;
   headLength_ = 0;
