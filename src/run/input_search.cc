@@ -30,8 +30,8 @@ void takeResult(const dos::RegisterRecord& out, RunState& state) {
     state.foundName.clear();
     return;
   }
-  state.foundName = foundNameFromArea(state);
-  state.targetPath = outputNameFor(state.job.outputPattern, state.foundName);
+  putFoundName(state, state.foundName);
+  putOutputName(state.job.outputPattern, state.foundName, state.targetPath);
 }
 
 }  // namespace
@@ -74,11 +74,11 @@ void findNextInput(console::Console& console, RunState& state) {
   takeResult(callDos(console, state, in), state);
 }
 
-std::string foundNameFromArea(const RunState& state) {
+void putFoundName(const RunState& state, std::string& name) {
   const auto first = state.data.begin() + kTransferAreaOffset + dos::transfer_area::kNameAt;
   const auto nameEnd = first + dos::transfer_area::kNameSize;
   const auto nul = std::find(first, nameEnd, std::uint8_t{0});
-  return std::string(first, nul);
+  name.assign(first, nul);
 }
 
 }  // namespace pelatone

@@ -27,7 +27,8 @@ void setTransferArea(console::Console& console, RunState& state);
 void findFirstInput(console::Console& console, RunState& state);
 /// The next match, as findFirstInput.
 void findNextInput(console::Console& console, RunState& state);
-/// The found name of the area, up to the first NUL.
-std::string foundNameFromArea(const RunState& state);
+/// Puts the found name of the area, up to the first NUL, in `name`, whose
+/// room is reused.
+void putFoundName(const RunState& state, std::string& name);
 
 }  // namespace pelatone

@@ -9,6 +9,13 @@ namespace pelatone {
 
 std::string outputNameFor(std::string_view typedPattern,
                           std::string_view foundName) {
+  std::string target;
+  putOutputName(typedPattern, foundName, target);
+  return target;
+}
+
+void putOutputName(std::string_view typedPattern, std::string_view foundName,
+                   std::string& target) {
   // The blanks around the pattern are no part of the name, so " *.VOC"
   // names each file after its input as "*.VOC" does; they stay around the
   // result, which is shown as typed.
@@ -20,12 +27,11 @@ std::string outputNameFor(std::string_view typedPattern,
   const std::string_view file = dos::lastComponentOf(outputPattern);
   const std::string_view base = foundName.substr(0, foundName.find('.'));
 
-  std::string target(typedPattern.substr(0, leading));
+  if (file == "*.*") raise(kFileAlreadyExists, std::string(typedPattern));
+  target.assign(typedPattern.substr(0, leading));
   target += directory;
   if (file == "*") {
     target += base;
-  } else if (file == "*.*") {
-    raise(kFileAlreadyExists, std::string(typedPattern));
   } else if (file.starts_with("*.")) {
     // The extension as given, however long: a name that DOS cannot hold is
     // refused when it is used, never cut into another file's name.
@@ -35,7 +41,6 @@ std::string outputNameFor(std::string_view typedPattern,
     target += file;
   }
   target += typedPattern.substr(std::min(typedPattern.size(), leading + outputPattern.size()));
-  return target;
 }
 
 }  // namespace pelatone

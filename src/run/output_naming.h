@@ -12,5 +12,9 @@ namespace pelatone {
 /// around the pattern are not part of it and stay around the result.
 std::string outputNameFor(std::string_view typedPattern,
                           std::string_view foundName);
+/// The same name, made in target (whose room is reused); target is
+/// unchanged when it raises.
+void putOutputName(std::string_view typedPattern, std::string_view foundName,
+                   std::string& target);
 
 }  // namespace pelatone

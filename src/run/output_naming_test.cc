@@ -28,12 +28,22 @@ TEST(OutputNameFor, PatternsForms) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(outputNameFor(c.pattern, c.found), c.target) << c.pattern;
+  // Made over the name before, as a search makes one name after another.
+  std::string target = "C:\\A\\LONGER\\NAME.VOC";
+  for (const auto& c : cases) {
+    putOutputName(c.pattern, c.found, target);
+    EXPECT_EQ(target, c.target) << c.pattern;
+  }
 }
 
 TEST(OutputNameFor, StarDotStarIsRefused) {
   for (const std::string pattern : {"*.*", "D:\\OUT\\*.*"})
     EXPECT_EQ(testing::raisedCode([&] { outputNameFor(pattern, "DRUM.WAV"); }),
               kFileAlreadyExists);
+  std::string target = "DRUM.VOC";
+  EXPECT_EQ(testing::raisedCode([&] { putOutputName("*.*", "BASS.WAV", target); }),
+            kFileAlreadyExists);
+  EXPECT_EQ(target, "DRUM.VOC");
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ bool convertMatches(Program& p) {
 
   ConversionContext context{console, p.workingFile, s.job, s.header, s.unfinished};
   do {
-    s.sourcePath = s.directoryPrefix + s.foundName;
+    s.sourcePath.assign(s.directoryPrefix).append(s.foundName);
     s.converting = s.sourcePath;
     const ConversionOutcome outcome = convertFile(context, s.sourcePath, s.targetPath);
     s.converting.clear();
