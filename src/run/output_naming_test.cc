@@ -31,9 +31,20 @@ TEST(OutputNameFor, PatternsForms) {
   // Made over the name before, as a search makes one name after another.
   std::string target = "C:\\A\\LONGER\\NAME.VOC";
   for (const auto& c : cases) {
-    putOutputName(c.pattern, c.found, target);
+    OutputPattern(c.pattern).putName(c.found, target);
     EXPECT_EQ(target, c.target) << c.pattern;
   }
+}
+
+TEST(OutputNameFor, APatternTakenApartOnceNamesEveryFile) {
+  const std::string typed = " OUT\\*.VOC  ";
+  const OutputPattern pattern(typed);
+  std::string target;
+  for (const std::string found : {"DRUM.WAV", "LONGNAME.WAV", "B"}) {
+    pattern.putName(found, target);
+    EXPECT_EQ(target, outputNameFor(typed, found)) << found;
+  }
+  EXPECT_EQ(target, " OUT\\B.VOC  ");
 }
 
 TEST(OutputNameFor, StarDotStarIsRefused) {
@@ -41,7 +52,7 @@ TEST(OutputNameFor, StarDotStarIsRefused) {
     EXPECT_EQ(testing::raisedCode([&] { outputNameFor(pattern, "DRUM.WAV"); }),
               kFileAlreadyExists);
   std::string target = "DRUM.VOC";
-  EXPECT_EQ(testing::raisedCode([&] { putOutputName("*.*", "BASS.WAV", target); }),
+  EXPECT_EQ(testing::raisedCode([&] { OutputPattern("*.*").putName("BASS.WAV", target); }),
             kFileAlreadyExists);
   EXPECT_EQ(target, "DRUM.VOC");
 }

@@ -129,7 +129,9 @@ bool convertMatches(Program& p) {
   clearTransferArea(s);
   setTransferArea(console, s);
   s.directoryPrefix = directoryPrefixOf(s.job.inputPattern);
-  findFirstInput(console, s);
+  // The job's patterns stay as they are while its files are converted.
+  const OutputPattern output(s.job.outputPattern);
+  findFirstInput(console, s, output);
   if (s.foundName.empty()) raise(kFileNotFound, s.job.inputPattern);
 
   ConversionContext context{console, p.workingFile, s.job, s.header, s.unfinished};
@@ -140,7 +142,7 @@ bool convertMatches(Program& p) {
     s.converting.clear();
     if (outcome == ConversionOutcome::formatRefused) return false;
     setTransferArea(console, s);
-    findNextInput(console, s);
+    findNextInput(console, s, output);
   } while (!s.foundName.empty());
   return true;
 }
