@@ -13,9 +13,11 @@ HeaderRecords::HeaderRecords(RecordFile& workingFile, std::int32_t first, std::i
   if (last - first >= maxRecords) throw std::length_error("a header reader reads too many records");
   for (std::int32_t n = first; n <= last; ++n) {
     workingFile.readRecord(n);
+    // The whole-record view shows all 8 bytes: a copy of that fixed size.
     const std::string_view record = workingFile.fieldBytes(whole);
-    std::copy(record.begin(), record.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
-    size_ += record.size();
+    std::copy_n(record.data(), RecordFile::recordLength,
+                bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
+    size_ += RecordFile::recordLength;
   }
 }
 
