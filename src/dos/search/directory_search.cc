@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <stdexcept>
 
 #include "dos/files/dos_names.h"
 #include "dos/search/wildcard.h"
@@ -46,8 +47,9 @@ int compareDosNames(const Spelling& a, const Spelling& b) {
   return std::memcmp(a.dosName.data(), b.dosName.data(), kLongestName);
 }
 
-/// The spelling of a short host name (at most kLongestName bytes).
+/// The spelling of a short host name, which has at most kLongestName bytes.
 Spelling spellingOf(std::string_view hostName, std::uint32_t hostIndex) {
+  if (hostName.size() > kLongestName) throw std::length_error("a short name longer than 8.3");
   Spelling spelling;
   std::transform(hostName.begin(), hostName.end(), spelling.dosName.begin(),
                  [](char c) { return upperCase(c); });
