@@ -187,10 +187,14 @@ void RecordFile::readHead() {
   std::fill(headAsRead_.begin() + static_cast<std::ptrdiff_t>(headLength_), headAsRead_.end(),
             std::uint8_t{0});
   // Records written before the read keep what was stored in them.
-  for (std::int32_t n = 1; n <= headRecords; ++n) {
-    if ((headPending_ & headBit(n)) != 0) continue;
-    const std::uint32_t at = recordOffset(n);
-    std::memcpy(head_.data() + at, headAsRead_.data() + at, recordLength);
+  if (headPending_ == 0) {
+    head_ = headAsRead_;
+  } else {
+    for (std::int32_t n = 1; n <= headRecords; ++n) {
+      if ((headPending_ & headBit(n)) != 0) continue;
+      const std::uint32_t at = recordOffset(n);
+      std::memcpy(head_.data() + at, headAsRead_.data() + at, recordLength);
+    }
   }
   headRead_ = true;
 }
@@ -229,10 +233,8 @@ void RecordFile::flush() {
   if (!open_ || headPending_ == 0) return;
   // One write from the first record written to the last; records between
   // them that were not written go out as they were read.
-  std::int32_t first = 1;
-  while ((headPending_ & headBit(first)) == 0) ++first;
-  std::int32_t last = headRecords;
-  while ((headPending_ & headBit(last)) == 0) --last;
+  const std::int32_t first = std::countr_zero(headPending_) + 1;
+  const std::int32_t last = std::bit_width(headPending_);
   if (last > first && std::popcount(headPending_) != last - first + 1) readHead();
   headPending_ = 0;
   seekRecord(first);
