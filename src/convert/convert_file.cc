@@ -1,5 +1,7 @@
 #include "convert/convert_file.h"
 
+#include <utility>
+
 #include "convert/sound_formats.h"
 #include "convert/source_header.h"
 #include "errors/advice_table.h"
@@ -28,12 +30,14 @@ ConversionOutcome convertFile(ConversionContext& context,
   // Nothing is left of an earlier conversion; should it be, it is abandoned.
   if (!unfinished.path.empty()) abandonConversion(console, workingFile, unfinished);
 
-  console.writeText("Copying " + sourcePath + " to " + targetPath);
+  std::string& line = context.line;
+  line.assign("Copying ").append(sourcePath).append(" to ").append(targetPath);
+  console.writeText(line);
   console.writeLine("...");
   // A copy known to have failed raises its cause; converting what happens
   // to stand under the target name would pass off a wrong file.
-  const dos::CommandOutcome copy = console.copyFile(sourcePath, targetPath);
-  unfinished = copiedTarget(workingFile, copy, sourcePath, targetPath);
+  dos::CommandOutcome copy = console.copyFile(sourcePath, targetPath);
+  takeCopiedTarget(unfinished, workingFile, std::move(copy), sourcePath, targetPath);
   // A stop signal that came while the copy was made ends the run now that
   // the copy is known, so that it is removed.
   console.stopIfSignalled();
@@ -56,7 +60,8 @@ ConversionOutcome convertFile(ConversionContext& context,
   console.writeLine("Hz.");
   console.writeLine("");
 
-  console.writeText(std::string("Converting ") + header.sourceFormat->name + " to ");
+  line.assign("Converting ").append(header.sourceFormat->name).append(" to ");
+  console.writeText(line);
   const SoundFormat* target = formatOfLetter(job.targetFormat);
   if (target == nullptr) {
     console.clearScreen();

@@ -24,6 +24,9 @@ struct ConversionContext {
   HeaderFields& header;
   /// Set from the copy until the conversion is finished.
   UnfinishedTarget& unfinished;
+  /// The line being put together for the screen, kept from file to file
+  /// so that its room is reused.
+  std::string line;
 };
 
 /// Closes the working file and abandons the unfinished target; a clean-up

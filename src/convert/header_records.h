@@ -3,8 +3,8 @@
 // refuses a file that ends before the last byte it reads.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "recordfile/record_file.h"
@@ -13,7 +13,12 @@ namespace pelatone {
 
 class HeaderRecords {
  public:
-  /// Reads records first to last of the working file, in increasing order.
+  /// The most records a reader reads: a header lies within the records the
+  /// record file reads together.
+  static constexpr std::int32_t maxRecords = RecordFile::headRecords;
+
+  /// Reads records first to last of the working file, in increasing order;
+  /// at most maxRecords of them.
   HeaderRecords(RecordFile& workingFile, std::int32_t first, std::int32_t last);
 
   /// The byte at a file offset inside the records read.
@@ -24,8 +29,12 @@ class HeaderRecords {
   std::uint32_t number(std::uint32_t offset, std::uint32_t count) const;
 
  private:
+  std::string_view bytes() const { return std::string_view(bytes_.data(), size_); }
+
   std::uint32_t start_;
-  std::string bytes_;
+  // Held in the object: a header is read for every file.
+  std::array<char, RecordFile::headBytes> bytes_{};
+  std::size_t size_ = 0;
 };
 
 /// Raises the refusal of a source whose header does not describe 8-bit mono

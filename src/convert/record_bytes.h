@@ -4,8 +4,11 @@
 // put into a header and taken out of one (or out of a number) here.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -54,13 +57,43 @@ inline void takeRate(std::string_view bytes, HeaderFields& header) {
   header.rateHigh = static_cast<std::uint8_t>(bytes.at(1));
 }
 
+/// A header's bytes as its writer puts them together, held in place: a
+/// header is written for every file, and none is longer than the records
+/// the record file writes together.
+class HeaderText {
+ public:
+  static constexpr std::size_t room = RecordFile::headBytes;
+
+  HeaderText() = default;
+  explicit HeaderText(std::string_view text) { *this += text; }
+
+  HeaderText& operator+=(std::string_view text) {
+    if (text.size() > room - size_) throw std::length_error("a header longer than its room");
+    std::copy(text.begin(), text.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
+    size_ += text.size();
+    return *this;
+  }
+  /// Fills up to `size` bytes with `fill`.
+  void padTo(std::size_t size, char fill) {
+    if (size > room) throw std::length_error("a header longer than its room");
+    if (size > size_) std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(size_),
+                                bytes_.begin() + static_cast<std::ptrdiff_t>(size), fill);
+    size_ = std::max(size_, size);
+  }
+  operator std::string_view() const { return std::string_view(bytes_.data(), size_); }
+
+ private:
+  std::array<char, room> bytes_{};
+  std::size_t size_ = 0;
+};
+
 /// Writes the bytes as whole records from record `first` on, in increasing
 /// order: each through one view of eight bytes.
 inline void writeWholeRecords(RecordFile& file, std::int32_t first, std::string_view bytes) {
   constexpr auto length = static_cast<std::size_t>(RecordFile::recordLength);
   for (std::size_t at = 0; at < bytes.size(); at += length) {
-    const auto views = file.layOutFields({RecordFile::recordLength});
-    file.storeField(views[0], bytes.substr(at, length));
+    const FieldView record = file.layOutField(RecordFile::recordLength);
+    file.storeField(record, bytes.substr(at, length));
     file.writeRecord(first + static_cast<std::int32_t>(at / length));
   }
 }

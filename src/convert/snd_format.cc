@@ -49,14 +49,14 @@ void writeSndHeader(const FormatAccess& access, const HeaderFields& header) {
   description = console::middle(description, 1, kDescriptionLength);
   description.resize(kDescriptionLength, ' ');  // blank-filled
 
-  std::string bytes(kSignature);                   //   0
+  HeaderText bytes(kSignature);                    //   0
   bytes += bytesText({0x1A, 0x00, 0x00});          //   5: fixed
   bytes += sizeBytes(header) + numberBytes(0, 4);  //   8
   bytes += sizeBytes(header);                      //  16: the size again
   bytes += rateBytes(header) + numberBytes(0, 2);  //  20
   bytes += bytesText({0x0A, 0x00, 0x04, 0x00});    //  24: fixed
   bytes += description;                            //  28
-  bytes.resize(kHeaderLength, '\0');               //  40: zeros to the end
+  bytes.padTo(kHeaderLength, '\0');                //  40: zeros to the end
   writeWholeRecords(access.workingFile, 1, bytes);
 }
 

@@ -10,8 +10,8 @@ void readSourceHeader(const FormatAccess& access, HeaderFields& header) {
   // The copy's own handle, when the copy handed it over, is the file.
   if (!workingFile.isOpen()) workingFile.open(access.targetPath);
   workingFile.readRecord(1);
-  const auto tagView = workingFile.layOutFields({4});
-  const SoundFormat& format = formatOfTag(workingFile.fieldText(tagView[0]));
+  const FieldView tagView = workingFile.layOutField(4);
+  const SoundFormat& format = formatOfTag(workingFile.fieldBytes(tagView));
   header.sourceFormat = &format;
   format.readHeader(access, header);
 }

@@ -103,7 +103,7 @@ void writeVocHeader(const FormatAccess& access, const HeaderFields& header) {
   const std::uint8_t timeConstant = header.vocTimeConstant.value_or(
       nearestTimeConstant(header.rateHigh * 256 + header.rateLow));
 
-  std::string bytes(kSignature);               //  0
+  HeaderText bytes(kSignature);                //  0
   bytes += numberBytes(kEndOfText, 1);         // 19
   bytes += numberBytes(kFirstBlockOffset, 2);  // 20
   bytes += numberBytes(kVersion, 2);           // 22

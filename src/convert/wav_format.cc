@@ -64,7 +64,8 @@ void writeWavHeader(const FormatAccess& access, const HeaderFields& header) {
   if (header.sizeMiddle > 1) length[1] = static_cast<char>(header.sizeMiddle - 2);
   const std::string rate = rateBytes(header) + numberBytes(0, 2);
 
-  std::string bytes = "RIFF" + length;          //  0: tag, RIFF length
+  HeaderText bytes("RIFF");                     //  0: tag
+  bytes += length;                              //  4: RIFF length
   bytes += kFormAndFormatChunk;                 //  8
   bytes += numberBytes(kFormatChunkLength, 4);  // 16
   bytes += numberBytes(kPcm, 2);                // 20: format tag
@@ -79,8 +80,8 @@ void writeWavHeader(const FormatAccess& access, const HeaderFields& header) {
   // The data length (offset 40) fills only the first half of record 6; the
   // rest is the first sample bytes, which go back as the file held them.
   workingFile.readRecord(6);
-  const auto dataLength = workingFile.layOutFields({4});
-  workingFile.storeField(dataLength[0], length);
+  const FieldView dataLength = workingFile.layOutField(4);
+  workingFile.storeField(dataLength, length);
   workingFile.writeRecord(6);
 }
 

@@ -40,6 +40,14 @@ Window windowOf(const FieldView& view) {
   return {static_cast<std::size_t>(start), static_cast<std::size_t>(size)};
 }
 
+/// The view of the width at the offset; raises for a negative width or one
+/// that runs past the record.
+FieldView checkedView(int offset, int width) {
+  if (width < 0) raise(kIllegalFunctionCall);
+  if (width > RecordFile::recordLength - offset) raise(kFieldOverflow);
+  return FieldView{offset, width};
+}
+
 bool isHeadRecord(std::int32_t n) { return n <= RecordFile::headRecords; }
 
 std::uint32_t headBit(std::int32_t n) { return std::uint32_t{1} << (n - 1); }
@@ -65,7 +73,7 @@ void RecordFile::open(std::string_view path) {
   if (open_) raise(kFileAlreadyOpen);
 
   // From here on a failure names the file being opened.
-  path_ = std::string(path);
+  path_.assign(path);
   // A missing file is created empty and then opened like an existing one.
   if (!openFirstGranted(name)) {
     createEmpty(name);
@@ -82,7 +90,7 @@ void RecordFile::adopt(int handle, std::string_view path) {
 void RecordFile::takeHandle(int handle, Access access, std::string_view path) {
   handle_ = handle;
   access_ = access;
-  path_ = std::string(path);
+  path_.assign(path);
   buffer_.fill(0);
   headRead_ = false;
   headLength_ = 0;
@@ -118,12 +126,15 @@ std::vector<FieldView> RecordFile::layOutFields(std::initializer_list<int> width
   views.reserve(widths.size());
   int offset = 0;
   for (int width : widths) {
-    if (width < 0) raise(kIllegalFunctionCall);
-    if (width > recordLength - offset) raise(kFieldOverflow);
-    views.push_back(FieldView{offset, width});
+    views.push_back(checkedView(offset, width));
     offset += width;
   }
   return views;
+}
+
+FieldView RecordFile::layOutField(int width) {
+  if (!open_) raise(kBadFileMode);
+  return checkedView(0, width);
 }
 
 void RecordFile::storeField(const FieldView& view, std::string_view text) {
@@ -135,9 +146,13 @@ void RecordFile::storeField(const FieldView& view, std::string_view text) {
 }
 
 std::string RecordFile::fieldText(const FieldView& view) const {
+  return std::string(fieldBytes(view));
+}
+
+std::string_view RecordFile::fieldBytes(const FieldView& view) const {
   const Window window = windowOf(view);
   const auto* first = reinterpret_cast<const char*>(buffer_.data()) + window.start;
-  return std::string(first, window.size);
+  return std::string_view(first, window.size);
 }
 
 void RecordFile::readRecord(std::int32_t n) {
@@ -172,10 +187,14 @@ void RecordFile::readHead() {
   std::fill(headAsRead_.begin() + static_cast<std::ptrdiff_t>(headLength_), headAsRead_.end(),
             std::uint8_t{0});
   // Records written before the read keep what was stored in them.
-  for (std::int32_t n = 1; n <= headRecords; ++n) {
-    if ((headPending_ & headBit(n)) != 0) continue;
-    const std::uint32_t at = recordOffset(n);
-    std::memcpy(head_.data() + at, headAsRead_.data() + at, recordLength);
+  if (headPending_ == 0) {
+    head_ = headAsRead_;
+  } else {
+    for (std::int32_t n = 1; n <= headRecords; ++n) {
+      if ((headPending_ & headBit(n)) != 0) continue;
+      const std::uint32_t at = recordOffset(n);
+      std::memcpy(head_.data() + at, headAsRead_.data() + at, recordLength);
+    }
   }
   headRead_ = true;
 }
@@ -214,10 +233,8 @@ void RecordFile::flush() {
   if (!open_ || headPending_ == 0) return;
   // One write from the first record written to the last; records between
   // them that were not written go out as they were read.
-  std::int32_t first = 1;
-  while ((headPending_ & headBit(first)) == 0) ++first;
-  std::int32_t last = headRecords;
-  while ((headPending_ & headBit(last)) == 0) --last;
+  const std::int32_t first = std::countr_zero(headPending_) + 1;
+  const std::int32_t last = std::bit_width(headPending_);
   if (last > first && std::popcount(headPending_) != last - first + 1) readHead();
   headPending_ = 0;
   seekRecord(first);

@@ -50,10 +50,15 @@ class RecordFile {
   void adopt(int handle, std::string_view path);
   /// One view per width, laid out from offset 0. Raises 5, 50, 54.
   std::vector<FieldView> layOutFields(std::initializer_list<int> widths);
+  /// The one view of layOutFields({width}), without a list to hold it;
+  /// raises as that does.
+  FieldView layOutField(int width);
   /// Left-justified, blank-filled to the view's width, cut when longer.
   void storeField(const FieldView& view, std::string_view text);
   /// A copy of the bytes the view shows now.
   std::string fieldText(const FieldView& view) const;
+  /// The bytes the view shows, valid until the buffer next changes.
+  std::string_view fieldBytes(const FieldView& view) const;
   /// Record n into the buffer; zero bytes past the end. Raises 52 when no
   /// file is open, 63 for n out of range, and the failure table's code for a
   /// failed read.

@@ -276,6 +276,39 @@ TEST_F(RecordFileTest, LayOutFieldsChecksWidths) {
   EXPECT_EQ(raisedCode([&] { file.layOutFields({1}); }), kBadFileMode);
 }
 
+TEST_F(RecordFileTest, LayOutFieldIsTheOneViewOfALayoutOfOneWidth) {
+  const int widths[] = {-1, 0, 1, 4, 8, 9};
+  for (int width : widths) {
+    SCOPED_TRACE(width);
+    EXPECT_EQ(raisedCode([&] { file.layOutField(width); }), kBadFileMode);
+  }
+  file.open("ONE.BIN");
+  int laidOut = 0;  // the widths that gave a view, so that the comparison ran
+  for (int width : widths) {
+    SCOPED_TRACE(width);
+    const int code = raisedCode([&] { file.layOutFields({width}); });
+    EXPECT_EQ(raisedCode([&] { file.layOutField(width); }), code);
+    if (code != 0) continue;
+    const FieldView one = file.layOutField(width);
+    const FieldView listed = file.layOutFields({width})[0];
+    EXPECT_EQ(one.offset, listed.offset);
+    EXPECT_EQ(one.width, listed.width);
+    ++laidOut;
+  }
+  EXPECT_EQ(laidOut, 4);
+}
+
+TEST_F(RecordFileTest, FieldBytesShowWhatFieldTextCopies) {
+  dir.write("SHOW.BIN", countingBytes(16));
+  file.open("SHOW.BIN");
+  const auto views = file.layOutFields({2, 3, 0});
+  for (std::int32_t n : {1, 2}) {
+    file.readRecord(n);
+    for (const FieldView& view : views) EXPECT_EQ(file.fieldBytes(view), file.fieldText(view));
+  }
+  EXPECT_EQ(file.fieldBytes(views[1]), std::string("\x0B\x0C\x0D"));
+}
+
 TEST_F(RecordFileTest, StoreFieldLeftJustifiesBlankFillsAndCuts) {
   struct Case {
     std::string text;

@@ -8,18 +8,34 @@ using dos::Access;
 using dos::DosError;
 using dos::DosStep;
 
-UnfinishedTarget copiedTarget(RecordFile& workingFile, const dos::CommandOutcome& copy,
-                              const std::string& sourcePath, const std::string& targetPath) {
-  UnfinishedTarget target;
-  target.path = targetPath;
+namespace {
+
+// The target is none; its path keeps its room for the next file's name.
+void forgetTarget(UnfinishedTarget& target) {
+  std::string path = std::move(target.path);
+  path.clear();
+  target = UnfinishedTarget{};
+  target.path = std::move(path);
+}
+
+}  // namespace
+
+void takeCopiedTarget(UnfinishedTarget& target, RecordFile& workingFile,
+                      dos::CommandOutcome&& copy, const std::string& sourcePath,
+                      const std::string& targetPath) {
   dos::DosFiles& files = workingFile.files();
-  target.inPlace = copy.outcomeKnown
-                       ? copy.ontoItself
-                       : files.sameFile(files.resolve(sourcePath), files.resolve(targetPath));
-  target.replacement = copy.replacement;
-  target.madeUnderItsName = !copy.outcomeKnown && !target.inPlace;
+  const bool inPlace = copy.outcomeKnown
+                           ? copy.ontoItself
+                           : files.sameFile(files.resolve(sourcePath), files.resolve(targetPath));
   if (copy.targetHandle >= 0) workingFile.adopt(copy.targetHandle, targetPath);
-  return target;
+  // Set only once the working file has the copy's handle; every field is
+  // set, the path in the room it kept.
+  target.path = targetPath;
+  target.inPlace = inPlace;
+  target.replacement = std::move(copy.replacement);
+  target.madeUnderItsName = !copy.outcomeKnown && !inPlace;
+  target.keptBytes.reset();
+  target.keptLength = 0;
 }
 
 void keepCoveredBytes(RecordFile& workingFile, UnfinishedTarget& target) {
@@ -35,7 +51,7 @@ void finishTarget(RecordFile& workingFile, UnfinishedTarget& target) {
     if (files.replace(target.replacement) != DosError::none)
       raiseDosFailure(files.extendedError(), DosStep::creating, target.path);
   }
-  target = UnfinishedTarget{};
+  forgetTarget(target);
 }
 
 namespace {
@@ -81,7 +97,7 @@ std::optional<LeftBehind> abandonTarget(RecordFile& workingFile, UnfinishedTarge
       left = LeftBehind{target.path, "with part of a new header: could not put back its first bytes",
                         {failed, DosStep::transferring}};
   }
-  target = UnfinishedTarget{};
+  forgetTarget(target);
   return left;
 }
 

@@ -47,12 +47,14 @@ struct LeftBehind {
 
 // Each works on the files beside the working file, which need not be open.
 
-/// What stands under targetPath once the copy from sourcePath is made: the
-/// input itself, or the copy. The copy says which when it knows; otherwise
+/// Sets target to what stands under targetPath once the
+/// copy from sourcePath is made: the input itself, or the copy, whose
+/// replacement it takes over. The copy says which when it knows; otherwise
 /// the two names are compared on the host. A copy kept open is taken over
 /// by the working file.
-UnfinishedTarget copiedTarget(RecordFile& workingFile, const dos::CommandOutcome& copy,
-                              const std::string& sourcePath, const std::string& targetPath);
+void takeCopiedTarget(UnfinishedTarget& target, RecordFile& workingFile,
+                      dos::CommandOutcome&& copy, const std::string& sourcePath,
+                      const std::string& targetPath);
 
 /// In place: keeps the bytes the header writers may cover, before they
 /// write, from the record file's read of them. Raises as the record file

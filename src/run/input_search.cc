@@ -25,13 +25,13 @@ dos::RegisterRecord callDos(console::Console& console, RunState& state,
 }
 
 // Takes the found name out of the area, or records that nothing matched.
-void takeResult(const dos::RegisterRecord& out, RunState& state) {
+void takeResult(const dos::RegisterRecord& out, RunState& state, const OutputPattern& output) {
   if (carrySet(out)) {
     state.foundName.clear();
     return;
   }
-  state.foundName = foundNameFromArea(state);
-  state.targetPath = outputNameFor(state.job.outputPattern, state.foundName);
+  putFoundName(state, state.foundName);
+  output.putName(state.foundName, state.targetPath);
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ void setTransferArea(console::Console& console, RunState& state) {
   callDos(console, state, in);
 }
 
-void findFirstInput(console::Console& console, RunState& state) {
+void findFirstInput(console::Console& console, RunState& state, const OutputPattern& output) {
   // The search text is the pattern with a NUL behind it, in the data segment.
   const std::string& pattern = state.job.inputPattern;
   const std::size_t room = state.data.size() - kSearchTextOffset - 1;
@@ -65,20 +65,20 @@ void findFirstInput(console::Console& console, RunState& state) {
   in.ax = kFindFirst;
   in.cx = kOrdinaryFiles;
   in.dx = static_cast<std::int16_t>(kSearchTextOffset);
-  takeResult(callDos(console, state, in), state);
+  takeResult(callDos(console, state, in), state, output);
 }
 
-void findNextInput(console::Console& console, RunState& state) {
+void findNextInput(console::Console& console, RunState& state, const OutputPattern& output) {
   dos::RegisterRecord in;
   in.ax = kFindNext;
-  takeResult(callDos(console, state, in), state);
+  takeResult(callDos(console, state, in), state, output);
 }
 
-std::string foundNameFromArea(const RunState& state) {
+void putFoundName(const RunState& state, std::string& name) {
   const auto first = state.data.begin() + kTransferAreaOffset + dos::transfer_area::kNameAt;
   const auto nameEnd = first + dos::transfer_area::kNameSize;
   const auto nul = std::find(first, nameEnd, std::uint8_t{0});
-  return std::string(first, nul);
+  name.assign(reinterpret_cast<const char*>(&*first), static_cast<std::size_t>(nul - first));
 }
 
 }  // namespace pelatone

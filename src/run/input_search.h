@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "run/output_naming.h"
 #include "run/run_state.h"
 
 namespace pelatone {
@@ -23,11 +24,13 @@ void clearTransferArea(RunState& state);
 /// Hands the transfer area to DOS.
 void setTransferArea(console::Console& console, RunState& state);
 /// The first match of inputPattern into state.foundName (empty for none)
-/// and, for a match, its state.targetPath. Raises 58 for an output "*.*".
-void findFirstInput(console::Console& console, RunState& state);
+/// and, for a match, its state.targetPath by the output pattern (the job's,
+/// taken apart). Raises 58 for an output "*.*".
+void findFirstInput(console::Console& console, RunState& state, const OutputPattern& output);
 /// The next match, as findFirstInput.
-void findNextInput(console::Console& console, RunState& state);
-/// The found name of the area, up to the first NUL.
-std::string foundNameFromArea(const RunState& state);
+void findNextInput(console::Console& console, RunState& state, const OutputPattern& output);
+/// Puts the found name of the area, up to the first NUL, in `name`, whose
+/// room is reused.
+void putFoundName(const RunState& state, std::string& name);
 
 }  // namespace pelatone

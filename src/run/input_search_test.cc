@@ -31,16 +31,17 @@ TEST(InputSearch, FirstAndNextMatchWithTheirTargetsThenNothing) {
   state.job.outputPattern = "OUT\\*.SND";
   clearTransferArea(state);
   setTransferArea(f.console, state);
-  findFirstInput(f.console, state);
+  const OutputPattern output(state.job.outputPattern);
+  findFirstInput(f.console, state, output);
   EXPECT_EQ(state.foundName, "A.WAV");
   EXPECT_EQ(state.targetPath, "OUT\\A.SND");
   EXPECT_EQ(state.job.inputPattern, "*.WAV");
   setTransferArea(f.console, state);
-  findNextInput(f.console, state);
+  findNextInput(f.console, state, output);
   EXPECT_EQ(state.foundName, "B.WAV");
   EXPECT_EQ(state.targetPath, "OUT\\B.SND");
   setTransferArea(f.console, state);
-  findNextInput(f.console, state);
+  findNextInput(f.console, state, output);
   EXPECT_EQ(state.foundName, "");
   EXPECT_EQ(state.targetPath, "OUT\\B.SND");  // left as it was
 }
@@ -52,7 +53,7 @@ TEST(InputSearch, NoMatchLeavesTheTargetUntouched) {
   state.targetPath = "before";
   clearTransferArea(state);
   setTransferArea(f.console, state);
-  findFirstInput(f.console, state);
+  findFirstInput(f.console, state, OutputPattern(state.job.outputPattern));
   EXPECT_EQ(state.foundName, "");
   EXPECT_EQ(state.targetPath, "before");
 }

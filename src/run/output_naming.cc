@@ -9,33 +9,41 @@ namespace pelatone {
 
 std::string outputNameFor(std::string_view typedPattern,
                           std::string_view foundName) {
+  std::string target;
+  OutputPattern(typedPattern).putName(foundName, target);
+  return target;
+}
+
+OutputPattern::OutputPattern(std::string_view typedPattern) : typed_(typedPattern) {
   // The blanks around the pattern are no part of the name, so " *.VOC"
   // names each file after its input as "*.VOC" does; they stay around the
   // result, which is shown as typed.
   const std::string_view outputPattern = dos::withoutSurroundingBlanks(typedPattern);
   const std::size_t leading = std::min(typedPattern.find_first_not_of(' '), typedPattern.size());
+  leading_ = typedPattern.substr(0, leading);
+  trailing_ = typedPattern.substr(std::min(typedPattern.size(), leading + outputPattern.size()));
   // A backslash or slash separates the directory; a drive letter does not:
   // C:*.VOC is all file part.
-  const std::string_view directory = dos::directoryPartOf(outputPattern);
-  const std::string_view file = dos::lastComponentOf(outputPattern);
-  const std::string_view base = foundName.substr(0, foundName.find('.'));
+  directory_ = dos::directoryPartOf(outputPattern);
+  file_ = dos::lastComponentOf(outputPattern);
+}
 
-  std::string target(typedPattern.substr(0, leading));
-  target += directory;
-  if (file == "*") {
+void OutputPattern::putName(std::string_view foundName, std::string& target) const {
+  if (file_ == "*.*") raise(kFileAlreadyExists, std::string(typed_));
+  const std::string_view base = foundName.substr(0, foundName.find('.'));
+  target.assign(leading_);
+  target += directory_;
+  if (file_ == "*") {
     target += base;
-  } else if (file == "*.*") {
-    raise(kFileAlreadyExists, std::string(typedPattern));
-  } else if (file.starts_with("*.")) {
+  } else if (file_.starts_with("*.")) {
     // The extension as given, however long: a name that DOS cannot hold is
     // refused when it is used, never cut into another file's name.
     target += base;
-    target += file.substr(1);
+    target += file_.substr(1);
   } else {
-    target += file;
+    target += file_;
   }
-  target += typedPattern.substr(std::min(typedPattern.size(), leading + outputPattern.size()));
-  return target;
+  target += trailing_;
 }
 
 }  // namespace pelatone

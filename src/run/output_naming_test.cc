@@ -28,12 +28,33 @@ TEST(OutputNameFor, PatternsForms) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(outputNameFor(c.pattern, c.found), c.target) << c.pattern;
+  // Made over the name before, as a search makes one name after another.
+  std::string target = "C:\\A\\LONGER\\NAME.VOC";
+  for (const auto& c : cases) {
+    OutputPattern(c.pattern).putName(c.found, target);
+    EXPECT_EQ(target, c.target) << c.pattern;
+  }
+}
+
+TEST(OutputNameFor, APatternTakenApartOnceNamesEveryFile) {
+  const std::string typed = " OUT\\*.VOC  ";
+  const OutputPattern pattern(typed);
+  std::string target;
+  for (const std::string found : {"DRUM.WAV", "LONGNAME.WAV", "B"}) {
+    pattern.putName(found, target);
+    EXPECT_EQ(target, outputNameFor(typed, found)) << found;
+  }
+  EXPECT_EQ(target, " OUT\\B.VOC  ");
 }
 
 TEST(OutputNameFor, StarDotStarIsRefused) {
   for (const std::string pattern : {"*.*", "D:\\OUT\\*.*"})
     EXPECT_EQ(testing::raisedCode([&] { outputNameFor(pattern, "DRUM.WAV"); }),
               kFileAlreadyExists);
+  std::string target = "DRUM.VOC";
+  EXPECT_EQ(testing::raisedCode([&] { OutputPattern("*.*").putName("BASS.WAV", target); }),
+            kFileAlreadyExists);
+  EXPECT_EQ(target, "DRUM.VOC");
 }
 
 }  // namespace

@@ -129,18 +129,20 @@ bool convertMatches(Program& p) {
   clearTransferArea(s);
   setTransferArea(console, s);
   s.directoryPrefix = directoryPrefixOf(s.job.inputPattern);
-  findFirstInput(console, s);
+  // The job's patterns stay as they are while its files are converted.
+  const OutputPattern output(s.job.outputPattern);
+  findFirstInput(console, s, output);
   if (s.foundName.empty()) raise(kFileNotFound, s.job.inputPattern);
 
   ConversionContext context{console, p.workingFile, s.job, s.header, s.unfinished};
   do {
-    s.sourcePath = s.directoryPrefix + s.foundName;
+    s.sourcePath.assign(s.directoryPrefix).append(s.foundName);
     s.converting = s.sourcePath;
     const ConversionOutcome outcome = convertFile(context, s.sourcePath, s.targetPath);
     s.converting.clear();
     if (outcome == ConversionOutcome::formatRefused) return false;
     setTransferArea(console, s);
-    findNextInput(console, s);
+    findNextInput(console, s, output);
   } while (!s.foundName.empty());
   return true;
 }

@@ -1,8 +1,11 @@
 #include "dos/search/directory_search.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <ctime>
 #include <optional>
+#include <stdexcept>
 
 #include "dos/files/dos_names.h"
 #include "dos/search/wildcard.h"
@@ -21,6 +24,37 @@ void stampTime(FoundFile& file, std::time_t modified) {
                                          (local.tm_sec / 2));
   file.date = static_cast<std::uint16_t>(((local.tm_year - 80) << 9) |
                                          ((local.tm_mon + 1) << 5) | local.tm_mday);
+}
+
+// The longest name DOS holds, 8.3.
+constexpr std::size_t kLongestName = 12;
+
+/// A host name that matched, by its DOS name: the host name in upper case,
+/// zero-padded, so that names are compared and moved in place.
+struct Spelling {
+  std::array<char, kLongestName> dosName{};
+  std::uint32_t hostIndex = 0;  // the host name's place in the listing
+
+  std::string_view dosNameText() const {
+    return std::string_view(dosName.data(), std::find(dosName.begin(), dosName.end(), '\0') -
+                                                dosName.begin());
+  }
+};
+
+/// Byte order of the DOS names, as of their texts: bytes compare unsigned,
+/// and the zeros behind a shorter name (no name holds one) put it first.
+int compareDosNames(const Spelling& a, const Spelling& b) {
+  return std::memcmp(a.dosName.data(), b.dosName.data(), kLongestName);
+}
+
+/// The spelling of a short host name, which has at most kLongestName bytes.
+Spelling spellingOf(std::string_view hostName, std::uint32_t hostIndex) {
+  if (hostName.size() > kLongestName) throw std::length_error("a short name longer than 8.3");
+  Spelling spelling;
+  std::transform(hostName.begin(), hostName.end(), spelling.dosName.begin(),
+                 [](char c) { return upperCase(c); });
+  spelling.hostIndex = hostIndex;
+  return spelling;
 }
 
 }  // namespace
@@ -48,7 +82,7 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
     step.status = SearchStatus::fileNotFound;
     return step;
   }
-  const std::string& wanted = file.components[0];
+  const Wildcard wanted(file.components[0]);
 
   DosResult<std::vector<std::string>> listed = files_.namesIn(directory);
   if (!listed.ok()) {
@@ -61,39 +95,36 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
     }
     return step;
   }
-  std::vector<std::string>& names = listed.value;
+  const std::vector<std::string>& names = listed.value;
   // In order of DOS name, and spellings of one DOS name in byte order, where
   // the upper-case spelling, when there is one, comes first. The one a later
   // open would pick (the upper-case name, else the first) is the first of
-  // them that is a regular file.
-  std::erase_if(names, [&](const std::string& hostName) {
-    return !isShortName(hostName) || !matchesWildcard(wanted, hostName);
-  });
-  // Each name's DOS form is made once, not in every comparison of the sort.
-  struct Spelling {
-    std::string dosName;
-    std::string hostName;
-  };
+  // them that is a regular file. Each name's DOS form is made once, not in
+  // every comparison of the sort.
   std::vector<Spelling> spellings;
   spellings.reserve(names.size());
-  for (std::string& hostName : names) spellings.push_back({upperCase(hostName), std::move(hostName)});
-  std::sort(spellings.begin(), spellings.end(), [](const Spelling& a, const Spelling& b) {
-    if (const int order = a.dosName.compare(b.dosName); order != 0) return order < 0;
-    return a.hostName < b.hostName;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (isShortName(names[i]) && wanted.matches(names[i]))
+      spellings.push_back(spellingOf(names[i], static_cast<std::uint32_t>(i)));
+  }
+  std::sort(spellings.begin(), spellings.end(), [&names](const Spelling& a, const Spelling& b) {
+    if (const int order = compareDosNames(a, b); order != 0) return order < 0;
+    return names[a.hostIndex] < names[b.hostIndex];
   });
 
   Search search{nextId_++, {}};
   if (nextId_ == 0) nextId_ = 1;
-  const std::string* taken = nullptr;  // the DOS name whose spelling was taken last
+  search.matches.reserve(spellings.size());
+  const Spelling* taken = nullptr;  // the DOS name whose spelling was taken last
   struct StampedTime {
     std::time_t modified;
     std::uint16_t time;
     std::uint16_t date;
   };
   std::optional<StampedTime> lastStamp;
-  for (Spelling& spelling : spellings) {
-    if (taken && *taken == spelling.dosName) continue;
-    const DosResult<EntryInfo> entry = files_.entryIn(directory, spelling.hostName);
+  for (const Spelling& spelling : spellings) {
+    if (taken && compareDosNames(*taken, spelling) == 0) continue;
+    const DosResult<EntryInfo> entry = files_.entryIn(directory, names[spelling.hostIndex]);
     // A name that has gone since the listing is no match; any other entry
     // that cannot be looked at fails the search, which must not pass over
     // a file it was asked for.
@@ -104,7 +135,7 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
       return step;
     }
     if (!entry.value.isFile) continue;
-    FoundFile found{spelling.dosName, 0, 0, 0};
+    FoundFile found{std::string(spelling.dosNameText()), 0, 0, 0};
     found.size = entry.value.size > 0xFFFFFFFF ? 0xFFFFFFFFu
                                                : static_cast<std::uint32_t>(entry.value.size);
     // Files made together mostly share their time: it is converted once.
@@ -115,7 +146,7 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
     found.time = lastStamp->time;
     found.date = lastStamp->date;
     search.matches.push_back(std::move(found));
-    taken = &spelling.dosName;
+    taken = &spelling;
   }
   search.matches.shrink_to_fit();
   if (searches_.size() == kKeptSearches) searches_.pop_front();

@@ -60,6 +60,12 @@ TEST_F(DirectorySearchTest, SeesShortNamedRegularFilesInByteOrder) {
   EXPECT_EQ(allNames("C:SUB/*.*"), (Names{"IN.VOC"}));
   EXPECT_EQ(allNames((dir_.path() / "Sub" / "*.voc").string()), (Names{"IN.VOC"}));
   EXPECT_EQ(allNames("SUB\\..\\A.*"), (Names{"A.WAV"}));
+  // Bytes above 7Fh come after every letter; a longer name after its start.
+  dir_.write("\xC3\xA9.WAV", "data");
+  dir_.write("ZEDS.WAV", "data");
+  dir_.write("ZE.WAV", "data");
+  EXPECT_EQ(allNames("*.WAV"), (Names{"A.WAV", "B.WAV", "B2.WAV", "E.WAV", "ZE.WAV", "ZED.WAV",
+                                      "ZEDS.WAV", "\xC3\xA9.WAV"}));
 }
 
 TEST_F(DirectorySearchTest, FillsSizeAndStampOfTheFileFound) {

@@ -54,12 +54,16 @@ std::string textAt(DataSegment& data, std::uint16_t offset) {
   return text;
 }
 
-void fillArea(SegmentBytes area, const SearchStep& step, const std::string& paddedPattern,
-              std::uint8_t mask) {
+// What a find first sets for the steps after it; a find next leaves it.
+void fillSearch(SegmentBytes area, const std::string& paddedPattern, std::uint8_t mask) {
   area[kDriveAt] = kDriveC;
   for (std::size_t i = 0; i < kPatternSize; ++i)
     area[kPatternAt + i] = static_cast<std::uint8_t>(i < paddedPattern.size() ? paddedPattern[i] : ' ');
   area[kMaskAt] = mask;
+}
+
+// Where the search stands and the file it found.
+void fillFound(SegmentBytes area, const SearchStep& step) {
   area.putNumber(kNextIndexAt, step.nextIndex, 4);
   area.putNumber(kSearchIdAt, step.searchId, 4);
   area[kAttributeAt] = kArchiveAttribute;
@@ -111,9 +115,10 @@ RegisterRecord Interrupts::call(int number, const RegisterRecord& in, DataSegmen
       setCarry(out, errorCodeFor(step.status));
     } else {
       const std::string_view pattern = withoutSurroundingBlanks(text);
-      std::string shown = paddedForm(pattern.substr(pattern.find_last_of("\\/:") + 1));
-      fillArea(SegmentBytes(data, transferAreaOffset_), step, shown,
-               static_cast<std::uint8_t>(word(in.cx)));
+      const std::string shown = paddedForm(pattern.substr(pattern.find_last_of("\\/:") + 1));
+      const SegmentBytes area(data, transferAreaOffset_);
+      fillSearch(area, shown, static_cast<std::uint8_t>(word(in.cx)));
+      fillFound(area, step);
       clearCarry(out);
     }
   } else if (function == kFindNext) {
@@ -124,9 +129,7 @@ RegisterRecord Interrupts::call(int number, const RegisterRecord& in, DataSegmen
     if (step.status != SearchStatus::found) {
       setCarry(out, kNoMoreFilesCode);
     } else {
-      std::string shown;
-      for (std::size_t i = 0; i < kPatternSize; ++i) shown += static_cast<char>(area[kPatternAt + i]);
-      fillArea(area, step, shown, area[kMaskAt]);
+      fillFound(area, step);
       clearCarry(out);
     }
   }

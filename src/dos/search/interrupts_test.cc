@@ -67,6 +67,9 @@ TEST_F(InterruptsTest, FindNextContinuesFromTheStateInTheArea) {
   setArea(0x200);
   ASSERT_FALSE(carry(findFirst("*.WAV")));
   EXPECT_EQ(nameAt(0x200), "A.WAV");
+  // The drive, the padded pattern and the mask, which the steps after keep.
+  const std::string searchFields(reinterpret_cast<const char*>(data_->data() + 0x200), 13);
+  EXPECT_EQ(searchFields.substr(0, 12), "\x03????????WAV");
 
   // A second search in another area, then back to the first one's area:
   // each goes on where its own area left it.
@@ -77,6 +80,7 @@ TEST_F(InterruptsTest, FindNextContinuesFromTheStateInTheArea) {
   RegisterRecord out = findNext();
   ASSERT_FALSE(carry(out));
   EXPECT_EQ(nameAt(0x200), "B.WAV");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data_->data() + 0x200), 13), searchFields);
 
   // Work between two steps that does not search: a file created, the area
   // handed over again.

@@ -2,6 +2,7 @@
 // the extension are compared separately, each in its fixed width.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,16 @@ std::string paddedForm(std::string_view nameOrPattern);
 /// nothing at the end of its part; "*" alone matches only names without an
 /// extension, "*.*" every name. Letters match without regard to case.
 bool matchesWildcard(std::string_view pattern, std::string_view name);
+
+/// A pattern in its padded form, made once for all the names a search
+/// matches against it; matches as matchesWildcard does.
+class Wildcard {
+ public:
+  explicit Wildcard(std::string_view pattern);
+  bool matches(std::string_view name) const;
+
+ private:
+  std::array<char, 11> wanted_;
+};
 
 }  // namespace pelatone::dos

@@ -29,12 +29,24 @@ TEST(Wildcard, MatchesAsTheDosSearch) {
   };
   for (const WildcardCase& c : cases)
     EXPECT_EQ(matchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
+  // A pattern made once matches every name of the table as the one-off
+  // match does, whatever names it was matched against before.
+  for (const WildcardCase& made : cases) {
+    const Wildcard wildcard(made.pattern);
+    for (const WildcardCase& c : cases)
+      EXPECT_EQ(wildcard.matches(c.name), matchesWildcard(made.pattern, c.name))
+          << made.pattern << " vs " << c.name;
+  }
 }
 
 TEST(Wildcard, PaddedFormFillsBothParts) {
   EXPECT_EQ(paddedForm("*"), "????????   ");
   EXPECT_EQ(paddedForm("a?.w*"), "A?      W??");
   EXPECT_EQ(paddedForm("bell.wav"), "BELL    WAV");
+  EXPECT_EQ(paddedForm("abcdefghij.klmn"), "ABCDEFGHKLM");  // each part cut to its width
+  EXPECT_EQ(paddedForm("a.b.c"), "A       B.C");            // the first dot splits
+  EXPECT_EQ(paddedForm(".wav"), "        WAV");
+  EXPECT_EQ(paddedForm("\xE9t\xE9*.w"), "\xE9T\xE9?????W  ");  // bytes above 7Fh stay
 }
 
 }  // namespace
