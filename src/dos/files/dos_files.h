@@ -197,20 +197,20 @@ class DosFiles {
   /// the kept listing is asked before the exact name is.
   std::optional<Match> matchEntry(const std::string& directory,
                                   std::optional<struct stat>& directoryInfo,
-                                  const std::string& wanted, bool directoriesOnly,
+                                  std::string_view wanted, bool directoriesOnly,
                                   NameUse use = NameUse::existingFile) const;
   /// The names in `directory` that equal `wanted` without regard to case,
   /// from the kept listing checked against the directory's stat (made here
   /// when not known); nothing when the directory cannot be looked at.
   std::optional<std::vector<std::string>> spellingsIn(const std::string& directory,
                                                       std::optional<struct stat>& directoryInfo,
-                                                      const std::string& wanted) const;
+                                                      std::string_view wanted) const;
   // The steps of resolve (dos_files_names.cc): the walk down the name's
   // directories, then its last component.
   struct Walk;
   void enterDirectory(Walk& walk, const std::string& form, const std::string& typed) const;
   void resolveDirectoryItself(Walk& walk, ResolvedName& resolved) const;
-  void resolveEntry(Walk& walk, const std::string& last, NameUse use,
+  void resolveEntry(Walk& walk, std::string_view last, NameUse use,
                     ResolvedName& resolved) const;
   DosResult<int> openHost(const ResolvedName& name, int flags, bool creating);
   /// A new handle for an open host file when it is a regular file (only
@@ -239,6 +239,8 @@ class DosFiles {
   FileCopy copier_{host_};
   std::map<int, OpenFile> files_;
   mutable ListingCache listings_;
+  // The name resolve parses, kept so that its lists keep their room.
+  mutable ParsedName parsed_;
   // Set by a lookup that had to stat the file's directory, cleared by the
   // next lookup and by every change made through these files: a creation
   // in that directory takes it for the directory as it was just before.

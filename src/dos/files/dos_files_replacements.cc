@@ -21,7 +21,7 @@ constexpr int kHiddenNameTries = 16;
 
 std::string hiddenName(unsigned count, const std::string& targetPath) {
   return ".pelatone-" + std::to_string(::getpid()) + "-" + std::to_string(count) + "-" +
-         lastHostComponent(targetPath);
+         std::string(lastHostComponent(targetPath));
 }
 
 // The errors with which a file system or kernel says that it makes no

@@ -120,7 +120,7 @@ std::string upperCase(std::string_view text) {
   return result;
 }
 
-std::optional<std::string> shortFormOf(std::string_view component) {
+std::optional<std::string_view> shortFormIn(std::string_view component) {
   if (component.empty() || component.front() == '.') return std::nullopt;
   const std::size_t dot = component.find('.');
   const std::string_view name = component.substr(0, dot);
@@ -129,12 +129,13 @@ std::optional<std::string> shortFormOf(std::string_view component) {
   if (extension.find('.') != std::string_view::npos) return std::nullopt;
   // A longer part is never cut to fit: the cut name would be another file.
   if (name.size() > kNameLength || extension.size() > kExtensionLength) return std::nullopt;
-  std::string form(name);
-  if (!extension.empty()) {
-    form += '.';
-    form += extension;
-  }
-  return form;
+  return extension.empty() ? name : component;
+}
+
+std::optional<std::string> shortFormOf(std::string_view component) {
+  const std::optional<std::string_view> form = shortFormIn(component);
+  if (!form) return std::nullopt;
+  return std::string(*form);
 }
 
 std::string_view lastComponentOf(std::string_view name) {
@@ -155,78 +156,83 @@ std::string_view withoutSurroundingBlanks(std::string_view name) {
 
 ParsedName parseDosName(std::string_view name, LastComponent last) {
   ParsedName parsed;
+  parseDosName(name, last, parsed);
+  return parsed;
+}
+
+void parseDosName(std::string_view name, LastComponent last, ParsedName& parsed) {
+  parsed.problem = NameProblem::none;
+  parsed.absolute = false;
+  parsed.components.clear();
+  parsed.typed.clear();
   name = withoutSurroundingBlanks(name);
   if (name.empty()) {
     parsed.problem = NameProblem::empty;
-    return parsed;
+    return;
   }
   // Every one of these device names is four letters and a colon.
   if (name.size() >= 5 && name[4] == ':') {
     for (std::string_view device : kDeviceNames) {
       if (equalsIgnoringCase(name.substr(0, device.size()), device)) {
         parsed.problem = NameProblem::deviceName;
-        return parsed;
+        return;
       }
     }
   }
   if (name.size() >= 2 && name[1] == ':' && isLetter(name[0])) {
     if (upperCase(name[0]) != 'C') {
       parsed.problem = NameProblem::unknownDrive;
-      return parsed;
+      return;
     }
     name.remove_prefix(2);
   }
   if (isDosDevice(lastComponentOf(name))) {
     parsed.problem = NameProblem::deviceName;
-    return parsed;
+    return;
   }
   for (char c : name) {
     if (isRefusedCharacter(c)) {
       parsed.problem = NameProblem::badName;
-      return parsed;
+      return;
     }
   }
   parsed.absolute = !name.empty() && isSeparator(name.front());
 
-  std::vector<std::string_view> pieces;
-  pieces.reserve(4);
-  std::size_t start = 0;
-  while (start <= name.size()) {
+  // The components between separators, empty ones dropped.
+  const auto skipSeparators = [&](std::size_t at) {
+    while (at < name.size() && isSeparator(name[at])) ++at;
+    return at;
+  };
+  bool hasDots = false;
+  std::string_view piece;
+  for (std::size_t start = skipSeparators(0); start < name.size();) {
     std::size_t end = start;
     while (end < name.size() && !isSeparator(name[end])) ++end;
-    if (end > start) pieces.push_back(name.substr(start, end - start));
-    start = end + 1;
-  }
-
-  parsed.components.reserve(pieces.size());
-  parsed.typed.reserve(pieces.size());
-  bool hasDots = false;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const std::string_view piece = pieces[i];
-    const bool isLast = i + 1 == pieces.size();
+    piece = name.substr(start, end - start);
+    start = skipSeparators(end);
+    const bool isLast = start == name.size();
     if (isLast && last == LastComponent::fileName && hasWildcard(piece)) {
       parsed.problem = NameProblem::badName;
-      return parsed;
+      return;
     }
     if (piece == "." || piece == "..") {
       hasDots = true;
       parsed.components.emplace_back(piece);
     } else {
-      std::optional<std::string> form = shortFormOf(piece);
+      std::optional<std::string_view> form = shortFormIn(piece);
       // A host directory with a longer name than DOS allows is looked up
       // under its full name, never under a cut one, so host paths can be
       // named; the file's own name must be one DOS can hold.
-      if (!form && !isLast && isTooLong(piece)) form = std::string(piece);
+      if (!form && !isLast && isTooLong(piece)) form = piece;
       if (!form) {
         parsed.problem = NameProblem::badName;
-        return parsed;
+        return;
       }
-      parsed.components.push_back(std::move(*form));
+      parsed.components.emplace_back(*form);
     }
     parsed.typed.emplace_back(piece);
   }
-  if (hasDots) foldDots(parsed, pieces.back() == "." || pieces.back() == "..");
-  return parsed;
+  if (hasDots) foldDots(parsed, piece == "." || piece == "..");
 }
 
 bool isShortName(std::string_view hostName) {

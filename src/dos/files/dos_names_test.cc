@@ -186,6 +186,28 @@ TEST(DosNames, FoldedDotsStandOnlyWhereTheLookupExpectsThem) {
   EXPECT_EQ(checked, 2u * (4 + 16 + 64 + 256));  // sentinel: every name was parsed
 }
 
+// A caller that parses one name after another into the same ParsedName
+// gets what a fresh parse gives, whatever the name before left in it: a
+// refused name stops part way through its components.
+TEST(DosNames, AParseIntoAUsedParsedNameGivesWhatAFreshOneGives) {
+  const char* names[] = {"\\SOUNDS\\LONG-DIRECTORY\\BELL.WAV", "A\\B*\\C.WAV",
+                         "OUT\\T0000005.VOC", "A\\BAD.WAVE\\C", "..\\A\\..\\..\\B",
+                         "c:x.", "", "SUB\\.", "NUL.WAV", "A\\B\\C\\D\\E\\F\\G.H",
+                         "A\\B.C.D\\E", "A\\B\\X*.WAV", "Q:\\A", "  b.  "};
+  ParsedName reused;
+  std::size_t compared = 0;
+  for (const char* name : names) {
+    parseDosName(name, LastComponent::fileName, reused);
+    const ParsedName fresh = parseDosName(name);
+    EXPECT_EQ(reused.problem, fresh.problem) << name;
+    EXPECT_EQ(reused.absolute, fresh.absolute) << name;
+    EXPECT_EQ(reused.components, fresh.components) << name;
+    EXPECT_EQ(reused.typed, fresh.typed) << name;
+    if (!fresh.components.empty()) ++compared;
+  }
+  EXPECT_GE(compared, 8u);  // sentinel: most names left components to compare
+}
+
 TEST(DosNames, ShortNamesAreWhatTheSearchCanShow) {
   // Bytes 80h to FFh are name characters, UTF-8 or not, counted as bytes.
   for (const char* name : {"A", "A.WAV", "ABCDEFGH.VOC", "bell.wav", "X_1~$.{}", "A-B.C",

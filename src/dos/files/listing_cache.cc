@@ -148,7 +148,7 @@ bool ListingCache::holds(const std::string& directory) const {
                      [&](const Listing& listing) { return listing.directory == directory; });
 }
 
-void ListingCache::noteCreated(const std::string& directory, const std::string& name,
+void ListingCache::noteCreated(const std::string& directory, std::string_view name,
                                const struct stat& before, const struct stat& after) {
   Listing* listing = find(directory);
   if (!listing) return;

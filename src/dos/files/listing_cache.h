@@ -51,7 +51,7 @@ class ListingCache {
   /// The entry `name` was created in `directory`, whose stat was `before`
   /// just before the creation and `after` just after it. The kept listing
   /// takes the name when it was current before; otherwise it is dropped.
-  void noteCreated(const std::string& directory, const std::string& name,
+  void noteCreated(const std::string& directory, std::string_view name,
                    const struct stat& before, const struct stat& after);
 
   /// Drops the listing of `directory`, if one is kept.
