@@ -177,6 +177,8 @@ class DosFiles {
  private:
   static constexpr int kHostOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   struct OpenFile {
+    /// The handle is in use; a closed handle's entry waits for the next.
+    bool open = false;
     int fd = -1;
     std::uint64_t position = 0;
     std::uint64_t sizeAtOpen = 0;
@@ -237,7 +239,8 @@ class DosFiles {
 
   HostCalls& host_;
   FileCopy copier_{host_};
-  std::map<int, OpenFile> files_;
+  /// By handle, from the first after the standard devices.
+  std::vector<OpenFile> files_;
   mutable ListingCache listings_;
   // The name resolve parses, kept so that its lists keep their room.
   mutable ParsedName parsed_;

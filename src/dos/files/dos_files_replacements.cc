@@ -94,7 +94,7 @@ DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement
   replacements_[name.hostPath] = pending;
   // Made new: a regular file of no bytes, nothing to ask.
   const int handle = addHandle(fd, 0);
-  files_[handle].unnamed = pending.fd >= 0;
+  find(handle)->unnamed = pending.fd >= 0;
   return {handle, DosError::none};
 }
 
