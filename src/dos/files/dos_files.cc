@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -32,10 +33,17 @@ bool isDirectory(const HostCalls& host, const std::string& path) {
 DosFiles::~DosFiles() {
   for (const OpenFile& file : files_)
     if (file.open && !file.unnamed) host_.close(file.fd);
-  // A replacement that never took its name is no file of the user's.
-  for (const auto& [target, pending] : replacements_) {
-    if (pending.fd >= 0) host_.close(pending.fd);
-    if (!pending.hiddenPath.empty()) host_.unlink(pending.hiddenPath.c_str());
+  // A replacement that never took its name is no file of the user's. They
+  // go in the order of their names.
+  std::vector<const PendingEntry*> left;
+  for (const PendingEntry& entry : replacements_)
+    if (entry.inUse) left.push_back(&entry);
+  std::sort(left.begin(), left.end(), [](const PendingEntry* a, const PendingEntry* b) {
+    return a->targetPath < b->targetPath;
+  });
+  for (const PendingEntry* entry : left) {
+    if (entry->pending.fd >= 0) host_.close(entry->pending.fd);
+    if (!entry->pending.hiddenPath.empty()) host_.unlink(entry->pending.hiddenPath.c_str());
   }
 }
 

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -257,8 +256,17 @@ class DosFiles {
     int fd = -1;
     std::optional<struct stat> directoryBefore;
   };
-  /// By the name it takes. DIR shows a pending replacement under that name.
-  std::map<std::string, Pending> replacements_;
+  /// A pending replacement under the host path of the name it takes; an
+  /// entry out of use waits, with its room, for the next replacement.
+  struct PendingEntry {
+    bool inUse = false;
+    std::string targetPath;
+    Pending pending;
+  };
+  /// DIR shows a pending replacement under the name it takes.
+  std::vector<PendingEntry> replacements_;
+  const PendingEntry* pendingFor(const std::string& targetPath) const;
+  PendingEntry* pendingFor(const std::string& targetPath);
   unsigned replacementsMade_ = 0;
   DosError lastError_ = DosError::none;
 };
