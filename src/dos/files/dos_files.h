@@ -209,7 +209,7 @@ class DosFiles {
   // The steps of resolve (dos_files_names.cc): the walk down the name's
   // directories, then its last component.
   struct Walk;
-  void enterDirectory(Walk& walk, const std::string& form, const std::string& typed) const;
+  void enterDirectory(Walk& walk, std::string_view form, std::string_view typed) const;
   void resolveDirectoryItself(Walk& walk, ResolvedName& resolved) const;
   void resolveEntry(Walk& walk, std::string_view last, NameUse use,
                     ResolvedName& resolved) const;
@@ -241,8 +241,9 @@ class DosFiles {
   /// By handle, from the first after the standard devices.
   std::vector<OpenFile> files_;
   mutable ListingCache listings_;
-  // The name resolve parses, kept so that its lists keep their room.
-  mutable ParsedName parsed_;
+  // The name resolve takes apart, kept so that its lists keep their room
+  // (no lookup is made within another).
+  mutable NameParts nameParts_;
   // Set by a lookup that had to stat the file's directory, cleared by the
   // next lookup and by every change made through these files: a creation
   // in that directory takes it for the directory as it was just before.

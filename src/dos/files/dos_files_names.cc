@@ -107,9 +107,14 @@ struct DosFiles::Walk {
     hostParts += part;
     lastGoesUp = false;
   }
-  void addDosPart(std::string_view upperCasePart) {
+  /// Appends a component's DOS name, which is its form in upper case;
+  /// gives that name as it stands in dosParts.
+  std::string_view addDosPart(std::string_view form) {
     if (!dosParts.empty()) dosParts += '\\';
-    dosParts += upperCasePart;
+    const std::size_t start = dosParts.size();
+    dosParts += form;
+    for (std::size_t i = start; i < dosParts.size(); ++i) dosParts[i] = upperCase(dosParts[i]);
+    return std::string_view(dosParts).substr(start);
   }
   /// A relative name's step up from the working directory, whose path is
   /// never asked for: the parser leaves a ".." only at the start of a
@@ -133,8 +138,8 @@ struct DosFiles::Walk {
 
 ResolvedName DosFiles::resolve(std::string_view name, NameUse use) const {
   lookedUp_.reset();
-  ParsedName& parsed = parsed_;
-  parseDosName(name, LastComponent::fileName, parsed);
+  NameParts& parsed = nameParts_;
+  takeNameApart(name, LastComponent::fileName, parsed);
   ResolvedName resolved;
   resolved.problem = parsed.problem;
   if (parsed.problem != NameProblem::none) return resolved;
@@ -151,7 +156,7 @@ ResolvedName DosFiles::resolve(std::string_view name, NameUse use) const {
     else
       enterDirectory(walk, parsed.components[i], parsed.typed[i]);
   }
-  const std::string_view last = count == 0 ? "." : std::string_view(parsed.components.back());
+  const std::string_view last = count == 0 ? "." : parsed.components.back();
   if (last == "..") walk.goUp();
   if (last == "." || last == "..")
     resolveDirectoryItself(walk, resolved);
@@ -164,10 +169,10 @@ ResolvedName DosFiles::resolve(std::string_view name, NameUse use) const {
   return resolved;
 }
 
-void DosFiles::enterDirectory(Walk& walk, const std::string& form,
-                              const std::string& typed) const {
+void DosFiles::enterDirectory(Walk& walk, std::string_view form,
+                              std::string_view typed) const {
   std::optional<Match> entry;
-  std::string dosName = upperCase(form);
+  std::string_view dosForm = form;
   if (!walk.missing) {
     const std::string directory = walk.hostPath();
     entry = matchEntry(directory, walk.directoryInfo, form, true);
@@ -175,12 +180,12 @@ void DosFiles::enterDirectory(Walk& walk, const std::string& form,
     // still found under the name as typed.
     if (!entry && typed != form) {
       entry = matchEntry(directory, walk.directoryInfo, typed, true);
-      if (entry) dosName = upperCase(typed);
+      if (entry) dosForm = typed;
     }
     walk.missing = !entry;
   }
-  walk.addHostPart(entry ? entry->name : dosName);
-  walk.addDosPart(dosName);
+  const std::string_view dosName = walk.addDosPart(dosForm);
+  walk.addHostPart(entry ? std::string_view(entry->name) : dosName);
   walk.directoryInfo.reset();
   if (entry) walk.directoryInfo = entry->info;
 }
@@ -209,8 +214,9 @@ void DosFiles::resolveEntry(Walk& walk, std::string_view last, NameUse use,
   if (!walk.missing)
     entry = matchEntry(resolved.hostDirectory, walk.directoryInfo, last, false, use);
   walk.missing = walk.missing || walk.removed();
-  const std::string dosName = upperCase(last);
-  resolved.hostPath = childPath(resolved.hostDirectory, entry ? entry->name : dosName);
+  const std::string_view dosName = walk.addDosPart(last);
+  resolved.hostPath =
+      childPath(resolved.hostDirectory, entry ? std::string_view(entry->name) : dosName);
   resolved.fileExists = entry && entry->statted && S_ISREG(entry->info.st_mode);
   resolved.isDirectory = entry && entry->statted && S_ISDIR(entry->info.st_mode);
   resolved.nameTaken = entry.has_value();
@@ -219,7 +225,6 @@ void DosFiles::resolveEntry(Walk& walk, std::string_view last, NameUse use,
     resolved.inode = entry->info.st_ino;
     resolved.mode = entry->info.st_mode & 07777;
   }
-  walk.addDosPart(dosName);
   if (!walk.missing && walk.directoryInfo)
     lookedUp_ = DirectoryStat{resolved.hostDirectory, *walk.directoryInfo};
 }

@@ -87,11 +87,11 @@ bool isDosDevice(std::string_view component) {
 /// start of a relative name it stays, to go up from the current directory;
 /// at the root it is nothing. A name that ends in "." or ".." names a
 /// directory and ends in "." (or in a ".." that stayed).
-void foldDots(ParsedName& parsed, bool endsInDots) {
-  std::vector<std::string> components;
-  std::vector<std::string> typed;
-  for (std::size_t i = 0; i < parsed.components.size(); ++i) {
-    const std::string& form = parsed.components[i];
+void foldDots(NameParts& parts, bool endsInDots) {
+  std::vector<std::string_view> components;
+  std::vector<std::string_view> typed;
+  for (std::size_t i = 0; i < parts.components.size(); ++i) {
+    const std::string_view form = parts.components[i];
     if (form == ".") continue;
     if (form == "..") {
       if (!components.empty() && components.back() != "..") {
@@ -99,17 +99,17 @@ void foldDots(ParsedName& parsed, bool endsInDots) {
         typed.pop_back();
         continue;
       }
-      if (parsed.absolute) continue;
+      if (parts.absolute) continue;
     }
     components.push_back(form);
-    typed.push_back(std::move(parsed.typed[i]));
+    typed.push_back(parts.typed[i]);
   }
   if (endsInDots && (components.empty() || components.back() != "..")) {
     components.emplace_back(".");
     typed.emplace_back(".");
   }
-  parsed.components = std::move(components);
-  parsed.typed = std::move(typed);
+  parts.components = std::move(components);
+  parts.typed = std::move(typed);
 }
 
 }  // namespace
@@ -155,48 +155,53 @@ std::string_view withoutSurroundingBlanks(std::string_view name) {
 }
 
 ParsedName parseDosName(std::string_view name, LastComponent last) {
+  NameParts parts;
+  takeNameApart(name, last, parts);
   ParsedName parsed;
-  parseDosName(name, last, parsed);
+  parsed.problem = parts.problem;
+  parsed.absolute = parts.absolute;
+  parsed.components.assign(parts.components.begin(), parts.components.end());
+  parsed.typed.assign(parts.typed.begin(), parts.typed.end());
   return parsed;
 }
 
-void parseDosName(std::string_view name, LastComponent last, ParsedName& parsed) {
-  parsed.problem = NameProblem::none;
-  parsed.absolute = false;
-  parsed.components.clear();
-  parsed.typed.clear();
+void takeNameApart(std::string_view name, LastComponent last, NameParts& parts) {
+  parts.problem = NameProblem::none;
+  parts.absolute = false;
+  parts.components.clear();
+  parts.typed.clear();
   name = withoutSurroundingBlanks(name);
   if (name.empty()) {
-    parsed.problem = NameProblem::empty;
+    parts.problem = NameProblem::empty;
     return;
   }
   // Every one of these device names is four letters and a colon.
   if (name.size() >= 5 && name[4] == ':') {
     for (std::string_view device : kDeviceNames) {
       if (equalsIgnoringCase(name.substr(0, device.size()), device)) {
-        parsed.problem = NameProblem::deviceName;
+        parts.problem = NameProblem::deviceName;
         return;
       }
     }
   }
   if (name.size() >= 2 && name[1] == ':' && isLetter(name[0])) {
     if (upperCase(name[0]) != 'C') {
-      parsed.problem = NameProblem::unknownDrive;
+      parts.problem = NameProblem::unknownDrive;
       return;
     }
     name.remove_prefix(2);
   }
   if (isDosDevice(lastComponentOf(name))) {
-    parsed.problem = NameProblem::deviceName;
+    parts.problem = NameProblem::deviceName;
     return;
   }
   for (char c : name) {
     if (isRefusedCharacter(c)) {
-      parsed.problem = NameProblem::badName;
+      parts.problem = NameProblem::badName;
       return;
     }
   }
-  parsed.absolute = !name.empty() && isSeparator(name.front());
+  parts.absolute = !name.empty() && isSeparator(name.front());
 
   // The components between separators, empty ones dropped.
   const auto skipSeparators = [&](std::size_t at) {
@@ -212,12 +217,12 @@ void parseDosName(std::string_view name, LastComponent last, ParsedName& parsed)
     start = skipSeparators(end);
     const bool isLast = start == name.size();
     if (isLast && last == LastComponent::fileName && hasWildcard(piece)) {
-      parsed.problem = NameProblem::badName;
+      parts.problem = NameProblem::badName;
       return;
     }
     if (piece == "." || piece == "..") {
       hasDots = true;
-      parsed.components.emplace_back(piece);
+      parts.components.push_back(piece);
     } else {
       std::optional<std::string_view> form = shortFormIn(piece);
       // A host directory with a longer name than DOS allows is looked up
@@ -225,14 +230,14 @@ void parseDosName(std::string_view name, LastComponent last, ParsedName& parsed)
       // named; the file's own name must be one DOS can hold.
       if (!form && !isLast && isTooLong(piece)) form = piece;
       if (!form) {
-        parsed.problem = NameProblem::badName;
+        parts.problem = NameProblem::badName;
         return;
       }
-      parsed.components.emplace_back(*form);
+      parts.components.push_back(*form);
     }
-    parsed.typed.emplace_back(piece);
+    parts.typed.push_back(piece);
   }
-  if (hasDots) foldDots(parsed, piece == "." || piece == "..");
+  if (hasDots) foldDots(parts, piece == "." || piece == "..");
 }
 
 bool isShortName(std::string_view hostName) {

@@ -75,9 +75,18 @@ std::string_view withoutSurroundingBlanks(std::string_view name);
 /// components (doubled or trailing separators) are dropped.
 ParsedName parseDosName(std::string_view name,
                         LastComponent last = LastComponent::fileName);
-/// The same, into `parsed`, whose lists keep their room: a caller that
-/// parses a name per file reuses one ParsedName.
-void parseDosName(std::string_view name, LastComponent last, ParsedName& parsed);
+/// A typed name taken apart as parseDosName takes it, each component a
+/// part of the typed text (or a "." the folding added), which must outlive
+/// it.
+struct NameParts {
+  NameProblem problem = NameProblem::none;
+  bool absolute = false;
+  std::vector<std::string_view> components;
+  std::vector<std::string_view> typed;
+};
+/// What parseDosName does, into `parts`, whose lists keep their room: a
+/// caller that looks up a name per file reuses one NameParts.
+void takeNameApart(std::string_view name, LastComponent last, NameParts& parts);
 
 /// The 8.3 form of one component: a trailing dot is dropped, nothing is
 /// cut. Nothing for a component DOS cannot hold as it is typed (a leading

@@ -186,24 +186,27 @@ TEST(DosNames, FoldedDotsStandOnlyWhereTheLookupExpectsThem) {
   EXPECT_EQ(checked, 2u * (4 + 16 + 64 + 256));  // sentinel: every name was parsed
 }
 
-// A caller that parses one name after another into the same ParsedName
-// gets what a fresh parse gives, whatever the name before left in it: a
-// refused name stops part way through its components.
-TEST(DosNames, AParseIntoAUsedParsedNameGivesWhatAFreshOneGives) {
+// A caller that takes one name after another apart into the same
+// NameParts gets what parseDosName gives, whatever the name before left in
+// it: a refused name stops part way through its components.
+TEST(DosNames, NamePartsReusedGiveWhatParseDosNameGives) {
   const char* names[] = {"\\SOUNDS\\LONG-DIRECTORY\\BELL.WAV", "A\\B*\\C.WAV",
                          "OUT\\T0000005.VOC", "A\\BAD.WAVE\\C", "..\\A\\..\\..\\B",
                          "c:x.", "", "SUB\\.", "NUL.WAV", "A\\B\\C\\D\\E\\F\\G.H",
-                         "A\\B.C.D\\E", "A\\B\\X*.WAV", "Q:\\A", "  b.  "};
-  ParsedName reused;
+                         "A\\B.C.D\\E", "A\\B\\X*.WAV", "Q:\\A", "  b.  ", "SUB\\..\\."};
+  const auto strings = [](const std::vector<std::string_view>& views) {
+    return std::vector<std::string>(views.begin(), views.end());
+  };
+  NameParts reused;
   std::size_t compared = 0;
   for (const char* name : names) {
-    parseDosName(name, LastComponent::fileName, reused);
-    const ParsedName fresh = parseDosName(name);
-    EXPECT_EQ(reused.problem, fresh.problem) << name;
-    EXPECT_EQ(reused.absolute, fresh.absolute) << name;
-    EXPECT_EQ(reused.components, fresh.components) << name;
-    EXPECT_EQ(reused.typed, fresh.typed) << name;
-    if (!fresh.components.empty()) ++compared;
+    takeNameApart(name, LastComponent::fileName, reused);
+    const ParsedName parsed = parseDosName(name);
+    EXPECT_EQ(reused.problem, parsed.problem) << name;
+    EXPECT_EQ(reused.absolute, parsed.absolute) << name;
+    EXPECT_EQ(strings(reused.components), parsed.components) << name;
+    EXPECT_EQ(strings(reused.typed), parsed.typed) << name;
+    if (!parsed.components.empty()) ++compared;
   }
   EXPECT_GE(compared, 8u);  // sentinel: most names left components to compare
 }
