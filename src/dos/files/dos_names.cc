@@ -34,7 +34,7 @@ bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool isRefusedCharacter(char c) {
+constexpr bool isRefusedCharacter(char c) {
   const auto code = static_cast<unsigned char>(c);
   if (code < 0x20) return true;
   switch (c) {
@@ -46,6 +46,17 @@ bool isRefusedCharacter(char c) {
   }
 }
 
+// The same for every byte, worked out once: a name is checked a character
+// at a time.
+constexpr std::array<bool, 256> kRefusedBytes = [] {
+  std::array<bool, 256> refused{};
+  for (std::size_t code = 0; code < refused.size(); ++code)
+    refused[code] = isRefusedCharacter(static_cast<char>(code));
+  return refused;
+}();
+
+bool isRefusedByte(char c) { return kRefusedBytes[static_cast<unsigned char>(c)]; }
+
 // Bytes 80h to FFh are characters of the code page, as on DOS.
 bool isShortNameCharacter(char c) {
   if (isLetter(c) || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80) return true;
@@ -56,19 +67,51 @@ bool isShortNameCharacter(char c) {
 constexpr std::size_t kNameLength = 8;
 constexpr std::size_t kExtensionLength = 3;
 
-bool hasWildcard(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c == '*' || c == '?'; });
+/// A component of a name as its checks see it, from one look at its
+/// characters.
+struct Component {
+  std::string_view text;
+  std::size_t dot = std::string_view::npos;  // the first
+  bool secondDot = false;
+  bool wildcard = false;
+
+  std::size_t nameLength() const { return std::min(dot, text.size()); }
+  std::size_t extensionLength() const {
+    return dot == std::string_view::npos ? 0 : text.size() - dot - 1;
+  }
+  /// Shaped as an 8.3 name, whatever its length: at most one dot, not at
+  /// its start.
+  bool shapedAsShortName() const { return !text.empty() && text.front() != '.' && !secondDot; }
+  bool tooLong() const {
+    return nameLength() > kNameLength || extensionLength() > kExtensionLength;
+  }
+};
+
+/// The component of `name` that begins at `start`, up to the next separator.
+Component componentAt(std::string_view name, std::size_t start) {
+  Component component;
+  std::size_t end = start;
+  for (; end < name.size() && !isSeparator(name[end]); ++end) {
+    if (name[end] == '.') {
+      if (component.dot == std::string_view::npos)
+        component.dot = end - start;
+      else
+        component.secondDot = true;
+    } else if (name[end] == '*' || name[end] == '?') {
+      component.wildcard = true;
+    }
+  }
+  component.text = name.substr(start, end - start);
+  return component;
 }
 
-/// A component that is an 8.3 name but for its length: at most one dot,
-/// not at its start, and a name part or an extension too long.
-bool isTooLong(std::string_view component) {
-  if (component.empty() || component.front() == '.') return false;
-  const std::size_t dot = component.find('.');
-  if (dot == std::string_view::npos) return component.size() > kNameLength;
-  const std::string_view extension = component.substr(dot + 1);
-  return extension.find('.') == std::string_view::npos &&
-         (dot > kNameLength || extension.size() > kExtensionLength);
+/// The 8.3 form of a component as the part of it that it is: the component
+/// without a trailing dot.
+std::optional<std::string_view> shortFormIn(const Component& component) {
+  // A longer part is never cut to fit: the cut name would be another file.
+  if (!component.shapedAsShortName() || component.tooLong()) return std::nullopt;
+  return component.extensionLength() == 0 ? component.text.substr(0, component.nameLength())
+                                          : component.text;
 }
 
 /// CON, NUL.VOC, LPT1: and the like: a device DOS knows, with or without a
@@ -120,20 +163,10 @@ std::string upperCase(std::string_view text) {
   return result;
 }
 
-std::optional<std::string_view> shortFormIn(std::string_view component) {
-  if (component.empty() || component.front() == '.') return std::nullopt;
-  const std::size_t dot = component.find('.');
-  const std::string_view name = component.substr(0, dot);
-  const std::string_view extension =
-      dot == std::string_view::npos ? std::string_view() : component.substr(dot + 1);
-  if (extension.find('.') != std::string_view::npos) return std::nullopt;
-  // A longer part is never cut to fit: the cut name would be another file.
-  if (name.size() > kNameLength || extension.size() > kExtensionLength) return std::nullopt;
-  return extension.empty() ? name : component;
-}
-
 std::optional<std::string> shortFormOf(std::string_view component) {
-  const std::optional<std::string_view> form = shortFormIn(component);
+  const Component shape = componentAt(component, 0);
+  if (shape.text.size() != component.size()) return std::nullopt;  // more than one component
+  const std::optional<std::string_view> form = shortFormIn(shape);
   if (!form) return std::nullopt;
   return std::string(*form);
 }
@@ -191,15 +224,21 @@ void takeNameApart(std::string_view name, LastComponent last, NameParts& parts) 
     }
     name.remove_prefix(2);
   }
-  if (isDosDevice(lastComponentOf(name))) {
+  // One look at every character: whether DOS refuses one, and where the
+  // last component begins.
+  bool refused = false;
+  std::size_t lastStart = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (isSeparator(name[i])) lastStart = i + 1;
+    refused |= isRefusedByte(name[i]);
+  }
+  if (isDosDevice(name.substr(lastStart))) {
     parts.problem = NameProblem::deviceName;
     return;
   }
-  for (char c : name) {
-    if (isRefusedCharacter(c)) {
-      parts.problem = NameProblem::badName;
-      return;
-    }
+  if (refused) {
+    parts.problem = NameProblem::badName;
+    return;
   }
   parts.absolute = !name.empty() && isSeparator(name.front());
 
@@ -211,12 +250,11 @@ void takeNameApart(std::string_view name, LastComponent last, NameParts& parts) 
   bool hasDots = false;
   std::string_view piece;
   for (std::size_t start = skipSeparators(0); start < name.size();) {
-    std::size_t end = start;
-    while (end < name.size() && !isSeparator(name[end])) ++end;
-    piece = name.substr(start, end - start);
-    start = skipSeparators(end);
+    const Component component = componentAt(name, start);
+    piece = component.text;
+    start = skipSeparators(start + piece.size());
     const bool isLast = start == name.size();
-    if (isLast && last == LastComponent::fileName && hasWildcard(piece)) {
+    if (isLast && last == LastComponent::fileName && component.wildcard) {
       parts.problem = NameProblem::badName;
       return;
     }
@@ -224,11 +262,11 @@ void takeNameApart(std::string_view name, LastComponent last, NameParts& parts) 
       hasDots = true;
       parts.components.push_back(piece);
     } else {
-      std::optional<std::string_view> form = shortFormIn(piece);
+      std::optional<std::string_view> form = shortFormIn(component);
       // A host directory with a longer name than DOS allows is looked up
       // under its full name, never under a cut one, so host paths can be
       // named; the file's own name must be one DOS can hold.
-      if (!form && !isLast && isTooLong(piece)) form = piece;
+      if (!form && !isLast && component.shapedAsShortName() && component.tooLong()) form = piece;
       if (!form) {
         parts.problem = NameProblem::badName;
         return;
@@ -260,6 +298,6 @@ bool isShortName(std::string_view hostName) {
 
 namespace pelatone::dos {
 
-bool isRefusedNameCharacter(char c) { return isRefusedCharacter(c); }
+bool isRefusedNameCharacter(char c) { return isRefusedByte(c); }
 
 }  // namespace pelatone::dos

@@ -91,11 +91,9 @@ void takeNameApart(std::string_view name, LastComponent last, NameParts& parts);
 /// The 8.3 form of one component: a trailing dot is dropped, nothing is
 /// cut. Nothing for a component DOS cannot hold as it is typed (a leading
 /// dot, a second dot, a name part longer than 8 characters, an extension
-/// longer than 3). "." and ".." are not components in this sense.
+/// longer than 3), nor for a text with a separator in it. "." and ".." are
+/// not components in this sense.
 std::optional<std::string> shortFormOf(std::string_view component);
-/// The same form as the part of the component it is (the component without
-/// its trailing dot).
-std::optional<std::string_view> shortFormIn(std::string_view component);
 
 /// True for a host name that DOS could hold as it is: 1 to 8 name
 /// characters, optionally a dot and 1 to 3 extension characters, each a
