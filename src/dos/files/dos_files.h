@@ -187,9 +187,10 @@ class DosFiles {
   /// A host entry that a name component matched, with its stat when one
   /// could be made.
   struct Match {
-    std::string name;
+    std::string path;  // the host path it was looked at under
     bool statted = false;
     struct stat info {};
+    std::string_view name() const;
   };
   /// The host entry of `directory` that the DOS component `wanted` names:
   /// compared without regard to case, an exact match first, otherwise the

@@ -22,6 +22,8 @@ std::optional<std::vector<std::string>> DosFiles::spellingsIn(
   return listings_.namesLike(host_, directory, *directoryInfo, wanted);
 }
 
+std::string_view DosFiles::Match::name() const { return lastHostComponent(path); }
+
 std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory,
                                                   std::optional<struct stat>& directoryInfo,
                                                   std::string_view wanted,
@@ -30,8 +32,9 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
     return !directoriesOnly || (match.statted && S_ISDIR(match.info.st_mode));
   };
   const auto statted = [&](std::string_view entry) {
-    Match match{std::string(entry), false, {}};
-    match.statted = host_.stat(childPath(directory, entry).c_str(), &match.info) == 0;
+    Match match;
+    match.path = childPath(directory, entry);
+    match.statted = host_.stat(match.path.c_str(), &match.info) == 0;
     return match;
   };
   // A new file's name is usually free: where the directory's listing is
@@ -46,10 +49,10 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
   };
   // Otherwise the exact name, when it is there, wins over every other
   // spelling: one stat instead of looking through the directory.
-  Match exact{std::string(wanted), false, {}};
+  std::optional<Match> exact;
   if (!candidates || listed()) {
     exact = statted(wanted);
-    if (exact.statted && fits(exact)) return exact;
+    if (exact->statted && fits(*exact)) return exact;
   }
   if (!listingFirst) candidates = spellingsIn(directory, directoryInfo, wanted);
   if (!candidates) {
@@ -66,7 +69,8 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
   // another process made it in between: it is looked at once more, so that
   // a file just made is not taken for one that cannot be looked at.
   if (listed() && !directoriesOnly) {
-    if (!exact.statted && !listingFirst) exact = statted(wanted);
+    // Listed, so its stat was tried above.
+    if (!exact->statted && !listingFirst) exact = statted(wanted);
     return exact;
   }
   for (const std::string& name : *candidates) {
@@ -185,7 +189,7 @@ void DosFiles::enterDirectory(Walk& walk, std::string_view form,
     walk.missing = !entry;
   }
   const std::string_view dosName = walk.addDosPart(dosForm);
-  walk.addHostPart(entry ? std::string_view(entry->name) : dosName);
+  walk.addHostPart(entry ? entry->name() : dosName);
   walk.directoryInfo.reset();
   if (entry) walk.directoryInfo = entry->info;
 }
@@ -215,8 +219,7 @@ void DosFiles::resolveEntry(Walk& walk, std::string_view last, NameUse use,
     entry = matchEntry(resolved.hostDirectory, walk.directoryInfo, last, false, use);
   walk.missing = walk.missing || walk.removed();
   const std::string_view dosName = walk.addDosPart(last);
-  resolved.hostPath =
-      childPath(resolved.hostDirectory, entry ? std::string_view(entry->name) : dosName);
+  resolved.hostPath = entry ? std::move(entry->path) : childPath(resolved.hostDirectory, dosName);
   resolved.fileExists = entry && entry->statted && S_ISREG(entry->info.st_mode);
   resolved.isDirectory = entry && entry->statted && S_ISDIR(entry->info.st_mode);
   resolved.nameTaken = entry.has_value();
