@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace pelatone::dos {
 
@@ -46,16 +47,21 @@ constexpr bool isRefusedCharacter(char c) {
   }
 }
 
-// The same for every byte, worked out once: a name is checked a character
-// at a time.
-constexpr std::array<bool, 256> kRefusedBytes = [] {
-  std::array<bool, 256> refused{};
-  for (std::size_t code = 0; code < refused.size(); ++code)
-    refused[code] = isRefusedCharacter(static_cast<char>(code));
-  return refused;
+// What each byte is to the parser, worked out once, as a name is looked at
+// a character at a time.
+enum ByteKind : std::uint8_t { kRefused = 1, kSeparator = 2, kDot = 4, kWildcard = 8 };
+constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (std::size_t code = 0; code < kinds.size(); ++code) {
+    const char c = static_cast<char>(code);
+    kinds[code] = static_cast<std::uint8_t>(
+        (isRefusedCharacter(c) ? kRefused : 0) | (c == '\\' || c == '/' ? kSeparator : 0) |
+        (c == '.' ? kDot : 0) | (c == '*' || c == '?' ? kWildcard : 0));
+  }
+  return kinds;
 }();
 
-bool isRefusedByte(char c) { return kRefusedBytes[static_cast<unsigned char>(c)]; }
+std::uint8_t kindOf(char c) { return kByteKinds[static_cast<unsigned char>(c)]; }
 
 // Bytes 80h to FFh are characters of the code page, as on DOS.
 bool isShortNameCharacter(char c) {
@@ -91,14 +97,16 @@ struct Component {
 Component componentAt(std::string_view name, std::size_t start) {
   Component component;
   std::size_t end = start;
-  for (; end < name.size() && !isSeparator(name[end]); ++end) {
-    if (name[end] == '.') {
+  for (; end < name.size(); ++end) {
+    const std::uint8_t kind = kindOf(name[end]);
+    if (kind == 0) continue;
+    if (kind & kSeparator) break;
+    if (kind & kWildcard) component.wildcard = true;
+    if (kind & kDot) {
       if (component.dot == std::string_view::npos)
         component.dot = end - start;
       else
         component.secondDot = true;
-    } else if (name[end] == '*' || name[end] == '?') {
-      component.wildcard = true;
     }
   }
   component.text = name.substr(start, end - start);
@@ -229,8 +237,9 @@ void takeNameApart(std::string_view name, LastComponent last, NameParts& parts) 
   bool refused = false;
   std::size_t lastStart = 0;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (isSeparator(name[i])) lastStart = i + 1;
-    refused |= isRefusedByte(name[i]);
+    const std::uint8_t kind = kindOf(name[i]);
+    if (kind & kSeparator) lastStart = i + 1;
+    refused |= (kind & kRefused) != 0;
   }
   if (isDosDevice(name.substr(lastStart))) {
     parts.problem = NameProblem::deviceName;
@@ -298,6 +307,6 @@ bool isShortName(std::string_view hostName) {
 
 namespace pelatone::dos {
 
-bool isRefusedNameCharacter(char c) { return isRefusedByte(c); }
+bool isRefusedNameCharacter(char c) { return (kindOf(c) & kRefused) != 0; }
 
 }  // namespace pelatone::dos
