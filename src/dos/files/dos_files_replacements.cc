@@ -102,7 +102,9 @@ DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement
     host_.unlink(pending.hiddenPath.c_str());
     return {-1, failCreation(hostErrno, name.hostDirectory)};
   }
-  made = Replacement{name.hostPath, name.hostDirectory, pending.hiddenPath};
+  made.targetPath = name.hostPath;
+  made.directory = name.hostDirectory;
+  made.hiddenPath = pending.hiddenPath;
   // Kept under the name it takes, in an entry out of use when there is one.
   PendingEntry* entry = pendingFor(name.hostPath);
   if (!entry) {
