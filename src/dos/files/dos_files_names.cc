@@ -175,19 +175,17 @@ ResolvedName DosFiles::resolve(std::string_view name, NameUse use) const {
 
 void DosFiles::enterDirectory(Walk& walk, std::string_view form,
                               std::string_view typed) const {
-  std::optional<Match> entry;
+  const std::string directory = walk.missing ? std::string() : walk.hostPath();
+  std::optional<Match> entry =
+      walk.missing ? std::nullopt : matchEntry(directory, walk.directoryInfo, form, true);
   std::string_view dosForm = form;
-  if (!walk.missing) {
-    const std::string directory = walk.hostPath();
-    entry = matchEntry(directory, walk.directoryInfo, form, true);
-    // A directory typed with a trailing dot, which its 8.3 form drops, is
-    // still found under the name as typed.
-    if (!entry && typed != form) {
-      entry = matchEntry(directory, walk.directoryInfo, typed, true);
-      if (entry) dosForm = typed;
-    }
-    walk.missing = !entry;
+  // A directory typed with a trailing dot, which its 8.3 form drops, is
+  // still found under the name as typed.
+  if (!walk.missing && !entry && typed != form) {
+    entry = matchEntry(directory, walk.directoryInfo, typed, true);
+    if (entry) dosForm = typed;
   }
+  walk.missing = walk.missing || !entry;
   const std::string_view dosName = walk.addDosPart(dosForm);
   walk.addHostPart(entry ? entry->name() : dosName);
   walk.directoryInfo.reset();
@@ -214,9 +212,9 @@ void DosFiles::resolveDirectoryItself(Walk& walk, ResolvedName& resolved) const 
 void DosFiles::resolveEntry(Walk& walk, std::string_view last, NameUse use,
                             ResolvedName& resolved) const {
   resolved.hostDirectory = walk.hostPath();
-  std::optional<Match> entry;
-  if (!walk.missing)
-    entry = matchEntry(resolved.hostDirectory, walk.directoryInfo, last, false, use);
+  std::optional<Match> entry =
+      walk.missing ? std::nullopt
+                   : matchEntry(resolved.hostDirectory, walk.directoryInfo, last, false, use);
   walk.missing = walk.missing || walk.removed();
   const std::string_view dosName = walk.addDosPart(last);
   resolved.hostPath = entry ? std::move(entry->path) : childPath(resolved.hostDirectory, dosName);
