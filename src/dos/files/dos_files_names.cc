@@ -28,14 +28,16 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
                                                   std::optional<struct stat>& directoryInfo,
                                                   std::string_view wanted,
                                                   bool directoriesOnly, NameUse use) const {
-  const auto fits = [&](const Match& match) {
-    return !directoriesOnly || (match.statted && S_ISDIR(match.info.st_mode));
+  // Every way out gives this one match (or none), which is then built in
+  // the caller's place.
+  std::optional<Match> found;
+  const auto fits = [&] {
+    return !directoriesOnly || (found->statted && S_ISDIR(found->info.st_mode));
   };
-  const auto statted = [&](std::string_view entry) {
-    Match match;
-    match.path = childPath(directory, entry);
-    match.statted = host_.stat(match.path.c_str(), &match.info) == 0;
-    return match;
+  const auto look = [&](std::string_view entry) {
+    found.emplace();
+    found->path = childPath(directory, entry);
+    found->statted = host_.stat(found->path.c_str(), &found->info) == 0;
   };
   // A new file's name is usually free: where the directory's listing is
   // kept, the directory's stat, which checks the listing anyway, says so
@@ -49,19 +51,20 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
   };
   // Otherwise the exact name, when it is there, wins over every other
   // spelling: one stat instead of looking through the directory.
-  std::optional<Match> exact;
   if (!candidates || listed()) {
-    exact = statted(wanted);
-    if (exact->statted && fits(*exact)) return exact;
+    look(wanted);
+    if (found->statted && fits()) return found;
   }
   if (!listingFirst) candidates = spellingsIn(directory, directoryInfo, wanted);
   if (!candidates) {
     // A directory that cannot be listed is asked for the upper-case name.
     const std::string guess = upperCase(wanted);
-    if (guess == wanted) return std::nullopt;
-    Match guessed = statted(guess);
-    if (guessed.statted && fits(guessed)) return guessed;
-    return std::nullopt;
+    if (guess != wanted) {
+      look(guess);
+      if (found->statted && fits()) return found;
+    }
+    found.reset();
+    return found;
   }
   // Without regard to case: the exact name first (even one that cannot be
   // looked at, as a dangling link), otherwise the first in byte order. A
@@ -69,16 +72,17 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
   // another process made it in between: it is looked at once more, so that
   // a file just made is not taken for one that cannot be looked at.
   if (listed() && !directoriesOnly) {
-    // Listed, so its stat was tried above.
-    if (!exact->statted && !listingFirst) exact = statted(wanted);
-    return exact;
+    // Listed, so the exact name was looked at above: found is its match.
+    if (!found->statted && !listingFirst) look(wanted);
+    return found;
   }
   for (const std::string& name : *candidates) {
     if (name == wanted) continue;
-    Match match = statted(name);
-    if (fits(match)) return match;
+    look(name);
+    if (fits()) return found;
   }
-  return std::nullopt;
+  found.reset();
+  return found;
 }
 
 /// The directories of a name walked on the host, as far as they go.
