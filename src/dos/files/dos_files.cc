@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -30,12 +31,19 @@ bool isDirectory(const HostCalls& host, const std::string& path) {
 }  // namespace
 
 DosFiles::~DosFiles() {
-  for (const auto& [handle, file] : files_)
-    if (!file.unnamed) host_.close(file.fd);
-  // A replacement that never took its name is no file of the user's.
-  for (const auto& [target, pending] : replacements_) {
-    if (pending.fd >= 0) host_.close(pending.fd);
-    if (!pending.hiddenPath.empty()) host_.unlink(pending.hiddenPath.c_str());
+  for (const OpenFile& file : files_)
+    if (file.open && !file.unnamed) host_.close(file.fd);
+  // A replacement that never took its name is no file of the user's. They
+  // go in the order of their names.
+  std::vector<const PendingEntry*> left;
+  for (const PendingEntry& entry : replacements_)
+    if (entry.inUse) left.push_back(&entry);
+  std::sort(left.begin(), left.end(), [](const PendingEntry* a, const PendingEntry* b) {
+    return a->targetPath < b->targetPath;
+  });
+  for (const PendingEntry* entry : left) {
+    if (entry->pending.fd >= 0) host_.close(entry->pending.fd);
+    if (!entry->pending.hiddenPath.empty()) host_.unlink(entry->pending.hiddenPath.c_str());
   }
 }
 
@@ -45,8 +53,10 @@ DosError DosFiles::fail(DosError condition) {
 }
 
 DosFiles::OpenFile* DosFiles::find(int handle) {
-  const auto found = files_.find(handle);
-  return found == files_.end() ? nullptr : &found->second;
+  if (handle < kFirstHandle || handle - kFirstHandle >= static_cast<int>(files_.size()))
+    return nullptr;
+  OpenFile& file = files_[static_cast<std::size_t>(handle - kFirstHandle)];
+  return file.open ? &file : nullptr;
 }
 
 DosResult<int> DosFiles::openHost(const ResolvedName& name, int flags, bool creating) {
@@ -87,10 +97,12 @@ std::optional<int> DosFiles::adoptRegularFile(int fd) {
 }
 
 int DosFiles::addHandle(int fd, std::uint64_t length) {
-  int handle = kFirstHandle;
-  while (files_.count(handle) != 0) ++handle;
-  files_[handle] = OpenFile{fd, 0, length};
-  return handle;
+  // The lowest free handle, as DOS gives them.
+  std::size_t slot = 0;
+  while (slot < files_.size() && files_[slot].open) ++slot;
+  if (slot == files_.size()) files_.emplace_back();
+  files_[slot] = OpenFile{true, fd, 0, length, false};
+  return kFirstHandle + static_cast<int>(slot);
 }
 
 DosResult<int> DosFiles::open(const ResolvedName& name, Access access) {
@@ -122,13 +134,10 @@ DosError DosFiles::close(int handle) {
   OpenFile* file = find(handle);
   if (!file) return fail(DosError::other);
   // An unnamed replacement lives on its descriptor until it takes its name.
-  if (file->unnamed) {
-    files_.erase(handle);
-    return DosError::none;
-  }
+  file->open = false;
+  if (file->unnamed) return DosError::none;
   const int result = host_.close(file->fd);
   const int hostErrno = errno;
-  files_.erase(handle);
   if (result != 0) return fail(dosErrorFor(hostErrno, HostOperation::transfer));
   return DosError::none;
 }

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -177,6 +176,8 @@ class DosFiles {
  private:
   static constexpr int kHostOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   struct OpenFile {
+    /// The handle is in use; a closed handle's entry waits for the next.
+    bool open = false;
     int fd = -1;
     std::uint64_t position = 0;
     std::uint64_t sizeAtOpen = 0;
@@ -186,9 +187,10 @@ class DosFiles {
   /// A host entry that a name component matched, with its stat when one
   /// could be made.
   struct Match {
-    std::string name;
+    std::string path;  // the host path it was looked at under
     bool statted = false;
     struct stat info {};
+    std::string_view name() const;
   };
   /// The host entry of `directory` that the DOS component `wanted` names:
   /// compared without regard to case, an exact match first, otherwise the
@@ -197,20 +199,20 @@ class DosFiles {
   /// the kept listing is asked before the exact name is.
   std::optional<Match> matchEntry(const std::string& directory,
                                   std::optional<struct stat>& directoryInfo,
-                                  const std::string& wanted, bool directoriesOnly,
+                                  std::string_view wanted, bool directoriesOnly,
                                   NameUse use = NameUse::existingFile) const;
   /// The names in `directory` that equal `wanted` without regard to case,
   /// from the kept listing checked against the directory's stat (made here
   /// when not known); nothing when the directory cannot be looked at.
   std::optional<std::vector<std::string>> spellingsIn(const std::string& directory,
                                                       std::optional<struct stat>& directoryInfo,
-                                                      const std::string& wanted) const;
+                                                      std::string_view wanted) const;
   // The steps of resolve (dos_files_names.cc): the walk down the name's
   // directories, then its last component.
   struct Walk;
-  void enterDirectory(Walk& walk, const std::string& form, const std::string& typed) const;
+  void enterDirectory(Walk& walk, std::string_view form, std::string_view typed) const;
   void resolveDirectoryItself(Walk& walk, ResolvedName& resolved) const;
-  void resolveEntry(Walk& walk, const std::string& last, NameUse use,
+  void resolveEntry(Walk& walk, std::string_view last, NameUse use,
                     ResolvedName& resolved) const;
   DosResult<int> openHost(const ResolvedName& name, int flags, bool creating);
   /// A new handle for an open host file when it is a regular file (only
@@ -237,8 +239,12 @@ class DosFiles {
 
   HostCalls& host_;
   FileCopy copier_{host_};
-  std::map<int, OpenFile> files_;
+  /// By handle, from the first after the standard devices.
+  std::vector<OpenFile> files_;
   mutable ListingCache listings_;
+  // The name resolve takes apart, kept so that its lists keep their room
+  // (no lookup is made within another).
+  mutable NameParts nameParts_;
   // Set by a lookup that had to stat the file's directory, cleared by the
   // next lookup and by every change made through these files: a creation
   // in that directory takes it for the directory as it was just before.
@@ -252,8 +258,17 @@ class DosFiles {
     int fd = -1;
     std::optional<struct stat> directoryBefore;
   };
-  /// By the name it takes. DIR shows a pending replacement under that name.
-  std::map<std::string, Pending> replacements_;
+  /// A pending replacement under the host path of the name it takes; an
+  /// entry out of use waits, with its room, for the next replacement.
+  struct PendingEntry {
+    bool inUse = false;
+    std::string targetPath;
+    Pending pending;
+  };
+  /// DIR shows a pending replacement under the name it takes.
+  std::vector<PendingEntry> replacements_;
+  const PendingEntry* pendingFor(const std::string& targetPath) const;
+  PendingEntry* pendingFor(const std::string& targetPath);
   unsigned replacementsMade_ = 0;
   DosError lastError_ = DosError::none;
 };

@@ -43,10 +43,11 @@ DosResult<EntryInfo> DosFiles::entryIn(const ResolvedName& directory,
 
 std::optional<EntryInfo> DosFiles::entryAt(const ResolvedName& name) const {
   // A copy that is to replace the name is what the name stands for now.
-  if (const auto pending = replacements_.find(name.hostPath); pending != replacements_.end()) {
-    if (!pending->second.hiddenPath.empty()) return entryIfAny(entryOf(host_, pending->second.hiddenPath));
+  if (const PendingEntry* entry = pendingFor(name.hostPath)) {
+    const Pending& pending = entry->pending;
+    if (!pending.hiddenPath.empty()) return entryIfAny(entryOf(host_, pending.hiddenPath));
     struct stat info {};
-    if (host_.fstat(pending->second.fd, &info) != 0) return std::nullopt;
+    if (host_.fstat(pending.fd, &info) != 0) return std::nullopt;
     return EntryInfo{true, false, static_cast<std::uint64_t>(info.st_size), info.st_mtime};
   }
   return entryIfAny(entryOf(host_, name.hostPath));

@@ -13,7 +13,7 @@ namespace pelatone::dos {
 
 std::optional<std::vector<std::string>> DosFiles::spellingsIn(
     const std::string& directory, std::optional<struct stat>& directoryInfo,
-    const std::string& wanted) const {
+    std::string_view wanted) const {
   if (!directoryInfo) {
     struct stat info {};
     if (host_.stat(directory.c_str(), &info) == 0) directoryInfo = info;
@@ -22,17 +22,22 @@ std::optional<std::vector<std::string>> DosFiles::spellingsIn(
   return listings_.namesLike(host_, directory, *directoryInfo, wanted);
 }
 
+std::string_view DosFiles::Match::name() const { return lastHostComponent(path); }
+
 std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory,
                                                   std::optional<struct stat>& directoryInfo,
-                                                  const std::string& wanted,
+                                                  std::string_view wanted,
                                                   bool directoriesOnly, NameUse use) const {
-  const auto fits = [&](const Match& match) {
-    return !directoriesOnly || (match.statted && S_ISDIR(match.info.st_mode));
+  // Every way out gives this one match (or none), which is then built in
+  // the caller's place.
+  std::optional<Match> found;
+  const auto fits = [&] {
+    return !directoriesOnly || (found->statted && S_ISDIR(found->info.st_mode));
   };
-  const auto statted = [&](const std::string& entry) {
-    Match match{entry, false, {}};
-    match.statted = host_.stat(childPath(directory, entry).c_str(), &match.info) == 0;
-    return match;
+  const auto look = [&](std::string_view entry) {
+    found.emplace();
+    found->path = childPath(directory, entry);
+    found->statted = host_.stat(found->path.c_str(), &found->info) == 0;
   };
   // A new file's name is usually free: where the directory's listing is
   // kept, the directory's stat, which checks the listing anyway, says so
@@ -46,19 +51,20 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
   };
   // Otherwise the exact name, when it is there, wins over every other
   // spelling: one stat instead of looking through the directory.
-  Match exact{wanted, false, {}};
   if (!candidates || listed()) {
-    exact = statted(wanted);
-    if (exact.statted && fits(exact)) return exact;
+    look(wanted);
+    if (found->statted && fits()) return found;
   }
   if (!listingFirst) candidates = spellingsIn(directory, directoryInfo, wanted);
   if (!candidates) {
     // A directory that cannot be listed is asked for the upper-case name.
     const std::string guess = upperCase(wanted);
-    if (guess == wanted) return std::nullopt;
-    Match guessed = statted(guess);
-    if (guessed.statted && fits(guessed)) return guessed;
-    return std::nullopt;
+    if (guess != wanted) {
+      look(guess);
+      if (found->statted && fits()) return found;
+    }
+    found.reset();
+    return found;
   }
   // Without regard to case: the exact name first (even one that cannot be
   // looked at, as a dangling link), otherwise the first in byte order. A
@@ -66,48 +72,82 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
   // another process made it in between: it is looked at once more, so that
   // a file just made is not taken for one that cannot be looked at.
   if (listed() && !directoriesOnly) {
-    if (!exact.statted && !listingFirst) exact = statted(wanted);
-    return exact;
+    // Listed, so the exact name was looked at above: found is its match.
+    if (!found->statted && !listingFirst) look(wanted);
+    return found;
   }
   for (const std::string& name : *candidates) {
     if (name == wanted) continue;
-    Match match = statted(name);
-    if (fits(match)) return match;
+    look(name);
+    if (fits()) return found;
   }
-  return std::nullopt;
+  found.reset();
+  return found;
 }
 
 /// The directories of a name walked on the host, as far as they go.
 struct DosFiles::Walk {
   bool relative = true;
-  /// Each directory in its host spelling, or its DOS name once one is
-  /// missing; ".." for each step up that a relative name begins with.
-  std::vector<std::string> hostParts;
-  /// Each directory's DOS name (upper case), the steps up left out.
-  std::vector<std::string> dosParts;
+  /// The host path of the directory reached, empty for the starting one:
+  /// each directory in its host spelling, or its DOS name once one is
+  /// missing, and ".." for each step up that a relative name begins with,
+  /// joined by "/" (with one in front for an absolute name).
+  std::string hostParts;
+  /// The length of hostParts before its last directory.
+  std::size_t parentLength = 0;
+  /// The last of hostParts is a step up.
+  bool lastGoesUp = false;
+  /// Each directory's DOS name (upper case), the steps up left out, and
+  /// then the last component's, joined by backslashes.
+  std::string dosParts;
   std::size_t levelsUp = 0;
   /// A directory on the way does not exist.
   bool missing = false;
   /// The stat of the directory reached, when one was made on the way.
   std::optional<struct stat> directoryInfo;
 
-  std::string hostPath() const { return joinHostPath(relative, hostParts, hostParts.size()); }
+  std::string hostPath() const { return hostPathOf(hostParts.size()); }
+  /// The host path of the directory that holds the one reached.
+  std::string parentPath() const { return hostPathOf(parentLength); }
+  void addHostPart(std::string_view part) {
+    parentLength = hostParts.size();
+    if (!hostParts.empty() || !relative) hostParts += '/';
+    hostParts += part;
+    lastGoesUp = false;
+  }
+  /// Appends a component's DOS name, which is its form in upper case;
+  /// gives that name as it stands in dosParts.
+  std::string_view addDosPart(std::string_view form) {
+    if (!dosParts.empty()) dosParts += '\\';
+    const std::size_t start = dosParts.size();
+    dosParts += form;
+    for (std::size_t i = start; i < dosParts.size(); ++i) dosParts[i] = upperCase(dosParts[i]);
+    return std::string_view(dosParts).substr(start);
+  }
   /// A relative name's step up from the working directory, whose path is
   /// never asked for: the parser leaves a ".." only at the start of a
   /// relative name (it takes away the component before it, or at the root
   /// is nothing), so no directory has been entered yet.
   void goUp() {
-    hostParts.emplace_back("..");
+    addHostPart("..");
+    lastGoesUp = true;
     ++levelsUp;
   }
   /// A directory removed while it was the working directory holds nothing,
   /// not even the path to a file that could be made in it.
   bool removed() const { return directoryInfo && directoryInfo->st_nlink == 0; }
+
+ private:
+  std::string hostPathOf(std::size_t length) const {
+    if (length == 0) return relative ? "." : "/";
+    return hostParts.substr(0, length);
+  }
 };
 
 ResolvedName DosFiles::resolve(std::string_view name, NameUse use) const {
   lookedUp_.reset();
-  const ParsedName parsed = parseDosName(name);
+  NameParts& parsed = nameParts_;
+  takeNameApart(name, LastComponent::fileName, parsed);
   ResolvedName resolved;
   resolved.problem = parsed.problem;
   if (parsed.problem != NameProblem::none) return resolved;
@@ -124,7 +164,7 @@ ResolvedName DosFiles::resolve(std::string_view name, NameUse use) const {
     else
       enterDirectory(walk, parsed.components[i], parsed.typed[i]);
   }
-  const std::string last = count == 0 ? "." : parsed.components.back();
+  const std::string_view last = count == 0 ? "." : parsed.components.back();
   if (last == "..") walk.goUp();
   if (last == "." || last == "..")
     resolveDirectoryItself(walk, resolved);
@@ -137,37 +177,32 @@ ResolvedName DosFiles::resolve(std::string_view name, NameUse use) const {
   return resolved;
 }
 
-void DosFiles::enterDirectory(Walk& walk, const std::string& form,
-                              const std::string& typed) const {
-  std::optional<Match> entry;
-  std::string dosName = upperCase(form);
-  if (!walk.missing) {
-    const std::string directory = walk.hostPath();
-    entry = matchEntry(directory, walk.directoryInfo, form, true);
-    // A directory typed with a trailing dot, which its 8.3 form drops, is
-    // still found under the name as typed.
-    if (!entry && typed != form) {
-      entry = matchEntry(directory, walk.directoryInfo, typed, true);
-      if (entry) dosName = upperCase(typed);
-    }
-    walk.missing = !entry;
+void DosFiles::enterDirectory(Walk& walk, std::string_view form,
+                              std::string_view typed) const {
+  const std::string directory = walk.missing ? std::string() : walk.hostPath();
+  std::optional<Match> entry =
+      walk.missing ? std::nullopt : matchEntry(directory, walk.directoryInfo, form, true);
+  std::string_view dosForm = form;
+  // A directory typed with a trailing dot, which its 8.3 form drops, is
+  // still found under the name as typed.
+  if (!walk.missing && !entry && typed != form) {
+    entry = matchEntry(directory, walk.directoryInfo, typed, true);
+    if (entry) dosForm = typed;
   }
-  walk.hostParts.push_back(entry ? entry->name : dosName);
-  walk.dosParts.push_back(dosName);
+  walk.missing = walk.missing || !entry;
+  const std::string_view dosName = walk.addDosPart(dosForm);
+  walk.addHostPart(entry ? entry->name() : dosName);
   walk.directoryInfo.reset();
   if (entry) walk.directoryInfo = entry->info;
 }
 
 // The directory walked to, or the one its steps up reach, named itself.
 void DosFiles::resolveDirectoryItself(Walk& walk, ResolvedName& resolved) const {
-  const std::vector<std::string>& parts = walk.hostParts;
   resolved.hostPath = walk.hostPath();
   // Its own directory: one up, which from the working directory or a step
   // up is one more step up.
-  const bool fromHere = parts.empty() ? walk.relative : parts.back() == "..";
-  resolved.hostDirectory = fromHere ? childPath(resolved.hostPath, "..")
-                                    : joinHostPath(walk.relative, parts,
-                                                   parts.empty() ? 0 : parts.size() - 1);
+  const bool fromHere = walk.hostParts.empty() ? walk.relative : walk.lastGoesUp;
+  resolved.hostDirectory = fromHere ? childPath(resolved.hostPath, "..") : walk.parentPath();
   if (!walk.missing && !walk.directoryInfo) {
     struct stat info {};
     if (host_.stat(resolved.hostPath.c_str(), &info) == 0) walk.directoryInfo = info;
@@ -178,14 +213,15 @@ void DosFiles::resolveDirectoryItself(Walk& walk, ResolvedName& resolved) const 
 }
 
 // The last component: an entry of the directory walked to.
-void DosFiles::resolveEntry(Walk& walk, const std::string& last, NameUse use,
+void DosFiles::resolveEntry(Walk& walk, std::string_view last, NameUse use,
                             ResolvedName& resolved) const {
   resolved.hostDirectory = walk.hostPath();
-  std::optional<Match> entry;
-  if (!walk.missing)
-    entry = matchEntry(resolved.hostDirectory, walk.directoryInfo, last, false, use);
+  std::optional<Match> entry =
+      walk.missing ? std::nullopt
+                   : matchEntry(resolved.hostDirectory, walk.directoryInfo, last, false, use);
   walk.missing = walk.missing || walk.removed();
-  resolved.hostPath = childPath(resolved.hostDirectory, entry ? entry->name : upperCase(last));
+  const std::string_view dosName = walk.addDosPart(last);
+  resolved.hostPath = entry ? std::move(entry->path) : childPath(resolved.hostDirectory, dosName);
   resolved.fileExists = entry && entry->statted && S_ISREG(entry->info.st_mode);
   resolved.isDirectory = entry && entry->statted && S_ISDIR(entry->info.st_mode);
   resolved.nameTaken = entry.has_value();
@@ -194,7 +230,6 @@ void DosFiles::resolveEntry(Walk& walk, const std::string& last, NameUse use,
     resolved.inode = entry->info.st_ino;
     resolved.mode = entry->info.st_mode & 07777;
   }
-  walk.dosParts.push_back(upperCase(last));
   if (!walk.missing && walk.directoryInfo)
     lookedUp_ = DirectoryStat{resolved.hostDirectory, *walk.directoryInfo};
 }

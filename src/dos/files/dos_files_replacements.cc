@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "dos/files/dos_files.h"
 #include "dos/files/host_error_map.h"
@@ -21,7 +23,7 @@ constexpr int kHiddenNameTries = 16;
 
 std::string hiddenName(unsigned count, const std::string& targetPath) {
   return ".pelatone-" + std::to_string(::getpid()) + "-" + std::to_string(count) + "-" +
-         lastHostComponent(targetPath);
+         std::string(lastHostComponent(targetPath));
 }
 
 // The errors with which a file system or kernel says that it makes no
@@ -45,6 +47,16 @@ int linkUnnamed(const HostCalls& host, int fd, const char* path) {
 }
 
 }  // namespace
+
+const DosFiles::PendingEntry* DosFiles::pendingFor(const std::string& targetPath) const {
+  for (const PendingEntry& entry : replacements_)
+    if (entry.inUse && entry.targetPath == targetPath) return &entry;
+  return nullptr;
+}
+
+DosFiles::PendingEntry* DosFiles::pendingFor(const std::string& targetPath) {
+  return const_cast<PendingEntry*>(std::as_const(*this).pendingFor(targetPath));
+}
 
 DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement& made) {
   made = Replacement{};
@@ -90,19 +102,30 @@ DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement
     host_.unlink(pending.hiddenPath.c_str());
     return {-1, failCreation(hostErrno, name.hostDirectory)};
   }
-  made = Replacement{name.hostPath, name.hostDirectory, pending.hiddenPath};
-  replacements_[name.hostPath] = pending;
+  made.targetPath = name.hostPath;
+  made.directory = name.hostDirectory;
+  made.hiddenPath = pending.hiddenPath;
+  // Kept under the name it takes, in an entry out of use when there is one.
+  PendingEntry* entry = pendingFor(name.hostPath);
+  if (!entry) {
+    const auto unused = std::find_if(replacements_.begin(), replacements_.end(),
+                                     [](const PendingEntry& e) { return !e.inUse; });
+    entry = unused != replacements_.end() ? &*unused : &replacements_.emplace_back();
+    entry->inUse = true;
+    entry->targetPath = name.hostPath;
+  }
+  entry->pending = std::move(pending);
   // Made new: a regular file of no bytes, nothing to ask.
   const int handle = addHandle(fd, 0);
-  files_[handle].unnamed = pending.fd >= 0;
+  find(handle)->unnamed = entry->pending.fd >= 0;
   return {handle, DosError::none};
 }
 
 DosError DosFiles::replace(Replacement& replacement) {
-  const auto found = replacements_.find(replacement.targetPath);
-  if (found == replacements_.end()) return fail(DosError::other);
-  Pending pending = found->second;
-  replacements_.erase(found);
+  PendingEntry* found = pendingFor(replacement.targetPath);
+  if (!found) return fail(DosError::other);
+  Pending pending = std::move(found->pending);
+  found->inUse = false;
   lookedUp_.reset();
   const char* target = replacement.targetPath.c_str();
   int moved = 0;
@@ -147,11 +170,10 @@ DosError DosFiles::replace(Replacement& replacement) {
 
 DosError DosFiles::discard(Replacement& replacement) {
   if (replacement.empty()) return DosError::none;
-  if (const auto found = replacements_.find(replacement.targetPath);
-      found != replacements_.end()) {
+  if (PendingEntry* found = pendingFor(replacement.targetPath)) {
     // An unnamed file goes with its descriptor.
-    if (found->second.fd >= 0) host_.close(found->second.fd);
-    replacements_.erase(found);
+    if (found->pending.fd >= 0) host_.close(found->pending.fd);
+    found->inUse = false;
   }
   lookedUp_.reset();
   if (replacement.hiddenPath.empty()) {

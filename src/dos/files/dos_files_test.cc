@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -507,6 +508,51 @@ TEST_F(DosFilesTest, AnUnnamedCopyTakesItsNameByItsDescriptorOrThroughProc) {
     }
     std::filesystem::remove(dir_ / "MADE.VOC");
   }
+}
+
+// Replacements pending side by side each keep their own name: taken or
+// dropped in another order than they were made, one made meanwhile, and
+// one still pending when the files close, which leaves nothing behind.
+TEST_F(DosFilesTest, PendingReplacementsKeepTheirOwnNames) {
+  std::vector<std::string> expected = dir_.names();
+  {
+    DosFiles files{calls_};
+    struct Made {
+      Replacement replacement;
+      int handle = -1;
+    };
+    const auto make = [&](const char* name, const std::string& text) {
+      Made made;
+      const DosResult<int> handle = files.createReplacement(files.resolve(name), made.replacement);
+      EXPECT_TRUE(handle.ok()) << name;
+      made.handle = handle.value;
+      files.write(handle.value, bytes(text));
+      return made;
+    };
+    const auto pendingSize = [&](const char* name) {
+      const std::optional<EntryInfo> entry = files.entryAt(files.resolve(name));
+      return entry ? entry->size : 0;
+    };
+    Made a = make("A.VOC", "a");
+    Made b = make("B.VOC", "bb");
+    make("C.VOC", "ccc");
+    EXPECT_EQ(pendingSize("B.VOC"), 2u);
+    files.close(b.handle);
+    EXPECT_EQ(files.replace(b.replacement), DosError::none);
+    files.close(a.handle);
+    EXPECT_EQ(files.discard(a.replacement), DosError::none);
+    Made d = make("D.VOC", "dddd");
+    EXPECT_EQ(pendingSize("A.VOC"), 0u);
+    EXPECT_EQ(pendingSize("C.VOC"), 3u);
+    EXPECT_EQ(pendingSize("D.VOC"), 4u);
+    files.close(d.handle);
+    EXPECT_EQ(files.replace(d.replacement), DosError::none);
+  }
+  EXPECT_EQ(dir_.read("B.VOC"), bytes("bb"));
+  EXPECT_EQ(dir_.read("D.VOC"), bytes("dddd"));
+  expected.insert(expected.end(), {"B.VOC", "D.VOC"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir_.names(), expected);
 }
 
 TEST_F(DosFilesTest, NamesWithAProblemOpenNothing) {

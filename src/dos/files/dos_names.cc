@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace pelatone::dos {
 
@@ -34,7 +35,7 @@ bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool isRefusedCharacter(char c) {
+constexpr bool isRefusedCharacter(char c) {
   const auto code = static_cast<unsigned char>(c);
   if (code < 0x20) return true;
   switch (c) {
@@ -46,6 +47,22 @@ bool isRefusedCharacter(char c) {
   }
 }
 
+// What each byte is to the parser, worked out once, as a name is looked at
+// a character at a time.
+enum ByteKind : std::uint8_t { kRefused = 1, kSeparator = 2, kDot = 4, kWildcard = 8 };
+constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (std::size_t code = 0; code < kinds.size(); ++code) {
+    const char c = static_cast<char>(code);
+    kinds[code] = static_cast<std::uint8_t>(
+        (isRefusedCharacter(c) ? kRefused : 0) | (c == '\\' || c == '/' ? kSeparator : 0) |
+        (c == '.' ? kDot : 0) | (c == '*' || c == '?' ? kWildcard : 0));
+  }
+  return kinds;
+}();
+
+std::uint8_t kindOf(char c) { return kByteKinds[static_cast<unsigned char>(c)]; }
+
 // Bytes 80h to FFh are characters of the code page, as on DOS.
 bool isShortNameCharacter(char c) {
   if (isLetter(c) || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80) return true;
@@ -56,19 +73,53 @@ bool isShortNameCharacter(char c) {
 constexpr std::size_t kNameLength = 8;
 constexpr std::size_t kExtensionLength = 3;
 
-bool hasWildcard(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c == '*' || c == '?'; });
+/// A component of a name as its checks see it, from one look at its
+/// characters.
+struct Component {
+  std::string_view text;
+  std::size_t dot = std::string_view::npos;  // the first
+  bool secondDot = false;
+  bool wildcard = false;
+
+  std::size_t nameLength() const { return std::min(dot, text.size()); }
+  std::size_t extensionLength() const {
+    return dot == std::string_view::npos ? 0 : text.size() - dot - 1;
+  }
+  /// Shaped as an 8.3 name, whatever its length: at most one dot, not at
+  /// its start.
+  bool shapedAsShortName() const { return !text.empty() && text.front() != '.' && !secondDot; }
+  bool tooLong() const {
+    return nameLength() > kNameLength || extensionLength() > kExtensionLength;
+  }
+};
+
+/// The component of `name` that begins at `start`, up to the next separator.
+Component componentAt(std::string_view name, std::size_t start) {
+  Component component;
+  std::size_t end = start;
+  for (; end < name.size(); ++end) {
+    const std::uint8_t kind = kindOf(name[end]);
+    if (kind == 0) continue;
+    if (kind & kSeparator) break;
+    if (kind & kWildcard) component.wildcard = true;
+    if (kind & kDot) {
+      if (component.dot == std::string_view::npos)
+        component.dot = end - start;
+      else
+        component.secondDot = true;
+    }
+  }
+  component.text = name.substr(start, end - start);
+  return component;
 }
 
-/// A component that is an 8.3 name but for its length: at most one dot,
-/// not at its start, and a name part or an extension too long.
-bool isTooLong(std::string_view component) {
-  if (component.empty() || component.front() == '.') return false;
-  const std::size_t dot = component.find('.');
-  if (dot == std::string_view::npos) return component.size() > kNameLength;
-  const std::string_view extension = component.substr(dot + 1);
-  return extension.find('.') == std::string_view::npos &&
-         (dot > kNameLength || extension.size() > kExtensionLength);
+/// The 8.3 form of a component as the part of it that it is: the component
+/// without a trailing dot.
+std::optional<std::string_view> shortFormIn(const Component& component) {
+  // A longer part is never cut to fit: the cut name would be another file.
+  if (!component.shapedAsShortName() || component.tooLong()) return std::nullopt;
+  return component.extensionLength() == 0 ? component.text.substr(0, component.nameLength())
+                                          : component.text;
 }
 
 /// CON, NUL.VOC, LPT1: and the like: a device DOS knows, with or without a
@@ -87,11 +138,11 @@ bool isDosDevice(std::string_view component) {
 /// start of a relative name it stays, to go up from the current directory;
 /// at the root it is nothing. A name that ends in "." or ".." names a
 /// directory and ends in "." (or in a ".." that stayed).
-void foldDots(ParsedName& parsed, bool endsInDots) {
-  std::vector<std::string> components;
-  std::vector<std::string> typed;
-  for (std::size_t i = 0; i < parsed.components.size(); ++i) {
-    const std::string& form = parsed.components[i];
+void foldDots(NameParts& parts, bool endsInDots) {
+  std::vector<std::string_view> components;
+  std::vector<std::string_view> typed;
+  for (std::size_t i = 0; i < parts.components.size(); ++i) {
+    const std::string_view form = parts.components[i];
     if (form == ".") continue;
     if (form == "..") {
       if (!components.empty() && components.back() != "..") {
@@ -99,17 +150,17 @@ void foldDots(ParsedName& parsed, bool endsInDots) {
         typed.pop_back();
         continue;
       }
-      if (parsed.absolute) continue;
+      if (parts.absolute) continue;
     }
     components.push_back(form);
-    typed.push_back(std::move(parsed.typed[i]));
+    typed.push_back(parts.typed[i]);
   }
   if (endsInDots && (components.empty() || components.back() != "..")) {
     components.emplace_back(".");
     typed.emplace_back(".");
   }
-  parsed.components = std::move(components);
-  parsed.typed = std::move(typed);
+  parts.components = std::move(components);
+  parts.typed = std::move(typed);
 }
 
 }  // namespace
@@ -121,20 +172,11 @@ std::string upperCase(std::string_view text) {
 }
 
 std::optional<std::string> shortFormOf(std::string_view component) {
-  if (component.empty() || component.front() == '.') return std::nullopt;
-  const std::size_t dot = component.find('.');
-  const std::string_view name = component.substr(0, dot);
-  const std::string_view extension =
-      dot == std::string_view::npos ? std::string_view() : component.substr(dot + 1);
-  if (extension.find('.') != std::string_view::npos) return std::nullopt;
-  // A longer part is never cut to fit: the cut name would be another file.
-  if (name.size() > kNameLength || extension.size() > kExtensionLength) return std::nullopt;
-  std::string form(name);
-  if (!extension.empty()) {
-    form += '.';
-    form += extension;
-  }
-  return form;
+  const Component shape = componentAt(component, 0);
+  if (shape.text.size() != component.size()) return std::nullopt;  // more than one component
+  const std::optional<std::string_view> form = shortFormIn(shape);
+  if (!form) return std::nullopt;
+  return std::string(*form);
 }
 
 std::string_view lastComponentOf(std::string_view name) {
@@ -154,79 +196,95 @@ std::string_view withoutSurroundingBlanks(std::string_view name) {
 }
 
 ParsedName parseDosName(std::string_view name, LastComponent last) {
+  NameParts parts;
+  takeNameApart(name, last, parts);
   ParsedName parsed;
+  parsed.problem = parts.problem;
+  parsed.absolute = parts.absolute;
+  parsed.components.assign(parts.components.begin(), parts.components.end());
+  parsed.typed.assign(parts.typed.begin(), parts.typed.end());
+  return parsed;
+}
+
+void takeNameApart(std::string_view name, LastComponent last, NameParts& parts) {
+  parts.problem = NameProblem::none;
+  parts.absolute = false;
+  parts.components.clear();
+  parts.typed.clear();
   name = withoutSurroundingBlanks(name);
   if (name.empty()) {
-    parsed.problem = NameProblem::empty;
-    return parsed;
+    parts.problem = NameProblem::empty;
+    return;
   }
   // Every one of these device names is four letters and a colon.
   if (name.size() >= 5 && name[4] == ':') {
     for (std::string_view device : kDeviceNames) {
       if (equalsIgnoringCase(name.substr(0, device.size()), device)) {
-        parsed.problem = NameProblem::deviceName;
-        return parsed;
+        parts.problem = NameProblem::deviceName;
+        return;
       }
     }
   }
   if (name.size() >= 2 && name[1] == ':' && isLetter(name[0])) {
     if (upperCase(name[0]) != 'C') {
-      parsed.problem = NameProblem::unknownDrive;
-      return parsed;
+      parts.problem = NameProblem::unknownDrive;
+      return;
     }
     name.remove_prefix(2);
   }
-  if (isDosDevice(lastComponentOf(name))) {
-    parsed.problem = NameProblem::deviceName;
-    return parsed;
+  // One look at every character: whether DOS refuses one, and where the
+  // last component begins.
+  bool refused = false;
+  std::size_t lastStart = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const std::uint8_t kind = kindOf(name[i]);
+    if (kind & kSeparator) lastStart = i + 1;
+    refused |= (kind & kRefused) != 0;
   }
-  for (char c : name) {
-    if (isRefusedCharacter(c)) {
-      parsed.problem = NameProblem::badName;
-      return parsed;
-    }
+  if (isDosDevice(name.substr(lastStart))) {
+    parts.problem = NameProblem::deviceName;
+    return;
   }
-  parsed.absolute = !name.empty() && isSeparator(name.front());
+  if (refused) {
+    parts.problem = NameProblem::badName;
+    return;
+  }
+  parts.absolute = !name.empty() && isSeparator(name.front());
 
-  std::vector<std::string_view> pieces;
-  pieces.reserve(4);
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = start;
-    while (end < name.size() && !isSeparator(name[end])) ++end;
-    if (end > start) pieces.push_back(name.substr(start, end - start));
-    start = end + 1;
-  }
-
-  parsed.components.reserve(pieces.size());
-  parsed.typed.reserve(pieces.size());
+  // The components between separators, empty ones dropped.
+  const auto skipSeparators = [&](std::size_t at) {
+    while (at < name.size() && isSeparator(name[at])) ++at;
+    return at;
+  };
   bool hasDots = false;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const std::string_view piece = pieces[i];
-    const bool isLast = i + 1 == pieces.size();
-    if (isLast && last == LastComponent::fileName && hasWildcard(piece)) {
-      parsed.problem = NameProblem::badName;
-      return parsed;
+  std::string_view piece;
+  for (std::size_t start = skipSeparators(0); start < name.size();) {
+    const Component component = componentAt(name, start);
+    piece = component.text;
+    start = skipSeparators(start + piece.size());
+    const bool isLast = start == name.size();
+    if (isLast && last == LastComponent::fileName && component.wildcard) {
+      parts.problem = NameProblem::badName;
+      return;
     }
     if (piece == "." || piece == "..") {
       hasDots = true;
-      parsed.components.emplace_back(piece);
+      parts.components.push_back(piece);
     } else {
-      std::optional<std::string> form = shortFormOf(piece);
+      std::optional<std::string_view> form = shortFormIn(component);
       // A host directory with a longer name than DOS allows is looked up
       // under its full name, never under a cut one, so host paths can be
       // named; the file's own name must be one DOS can hold.
-      if (!form && !isLast && isTooLong(piece)) form = std::string(piece);
+      if (!form && !isLast && component.shapedAsShortName() && component.tooLong()) form = piece;
       if (!form) {
-        parsed.problem = NameProblem::badName;
-        return parsed;
+        parts.problem = NameProblem::badName;
+        return;
       }
-      parsed.components.push_back(std::move(*form));
+      parts.components.push_back(*form);
     }
-    parsed.typed.emplace_back(piece);
+    parts.typed.push_back(piece);
   }
-  if (hasDots) foldDots(parsed, pieces.back() == "." || pieces.back() == "..");
-  return parsed;
+  if (hasDots) foldDots(parts, piece == "." || piece == "..");
 }
 
 bool isShortName(std::string_view hostName) {
@@ -249,6 +307,6 @@ bool isShortName(std::string_view hostName) {
 
 namespace pelatone::dos {
 
-bool isRefusedNameCharacter(char c) { return isRefusedCharacter(c); }
+bool isRefusedNameCharacter(char c) { return (kindOf(c) & kRefused) != 0; }
 
 }  // namespace pelatone::dos

@@ -75,11 +75,24 @@ std::string_view withoutSurroundingBlanks(std::string_view name);
 /// components (doubled or trailing separators) are dropped.
 ParsedName parseDosName(std::string_view name,
                         LastComponent last = LastComponent::fileName);
+/// A typed name taken apart as parseDosName takes it, each component a
+/// part of the typed text (or a "." the folding added), which must outlive
+/// it.
+struct NameParts {
+  NameProblem problem = NameProblem::none;
+  bool absolute = false;
+  std::vector<std::string_view> components;
+  std::vector<std::string_view> typed;
+};
+/// What parseDosName does, into `parts`, whose lists keep their room: a
+/// caller that looks up a name per file reuses one NameParts.
+void takeNameApart(std::string_view name, LastComponent last, NameParts& parts);
 
 /// The 8.3 form of one component: a trailing dot is dropped, nothing is
 /// cut. Nothing for a component DOS cannot hold as it is typed (a leading
 /// dot, a second dot, a name part longer than 8 characters, an extension
-/// longer than 3). "." and ".." are not components in this sense.
+/// longer than 3), nor for a text with a separator in it. "." and ".." are
+/// not components in this sense.
 std::optional<std::string> shortFormOf(std::string_view component);
 
 /// True for a host name that DOS could hold as it is: 1 to 8 name

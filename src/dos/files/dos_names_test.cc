@@ -186,6 +186,31 @@ TEST(DosNames, FoldedDotsStandOnlyWhereTheLookupExpectsThem) {
   EXPECT_EQ(checked, 2u * (4 + 16 + 64 + 256));  // sentinel: every name was parsed
 }
 
+// A caller that takes one name after another apart into the same
+// NameParts gets what parseDosName gives, whatever the name before left in
+// it: a refused name stops part way through its components.
+TEST(DosNames, NamePartsReusedGiveWhatParseDosNameGives) {
+  const char* names[] = {"\\SOUNDS\\LONG-DIRECTORY\\BELL.WAV", "A\\B*\\C.WAV",
+                         "OUT\\T0000005.VOC", "A\\BAD.WAVE\\C", "..\\A\\..\\..\\B",
+                         "c:x.", "", "SUB\\.", "NUL.WAV", "A\\B\\C\\D\\E\\F\\G.H",
+                         "A\\B.C.D\\E", "A\\B\\X*.WAV", "Q:\\A", "  b.  ", "SUB\\..\\."};
+  const auto strings = [](const std::vector<std::string_view>& views) {
+    return std::vector<std::string>(views.begin(), views.end());
+  };
+  NameParts reused;
+  std::size_t compared = 0;
+  for (const char* name : names) {
+    takeNameApart(name, LastComponent::fileName, reused);
+    const ParsedName parsed = parseDosName(name);
+    EXPECT_EQ(reused.problem, parsed.problem) << name;
+    EXPECT_EQ(reused.absolute, parsed.absolute) << name;
+    EXPECT_EQ(strings(reused.components), parsed.components) << name;
+    EXPECT_EQ(strings(reused.typed), parsed.typed) << name;
+    if (!parsed.components.empty()) ++compared;
+  }
+  EXPECT_GE(compared, 8u);  // sentinel: most names left components to compare
+}
+
 TEST(DosNames, ShortNamesAreWhatTheSearchCanShow) {
   // Bytes 80h to FFh are name characters, UTF-8 or not, counted as bytes.
   for (const char* name : {"A", "A.WAV", "ABCDEFGH.VOC", "bell.wav", "X_1~$.{}", "A-B.C",

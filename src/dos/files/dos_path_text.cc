@@ -1,18 +1,11 @@
 #include "dos/files/dos_path_text.h"
 
+#include <vector>
+
 #include "dos/files/dos_names.h"
 
 namespace pelatone::dos {
 namespace {
-
-std::string dosPathOf(const std::vector<std::string>& parts) {
-  std::string path = "C:\\";
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) path += '\\';
-    path += parts[i];
-  }
-  return path;
-}
 
 std::vector<std::string> splitHostPath(const std::string& path) {
   std::vector<std::string> parts;
@@ -28,14 +21,13 @@ std::vector<std::string> splitHostPath(const std::string& path) {
 
 }  // namespace
 
-DosPathText DosPathText::absolute(const std::vector<std::string>& parts) {
+DosPathText DosPathText::absolute(std::string_view parts) {
   DosPathText path;
-  path.text_ = dosPathOf(parts);
+  path.text_ += parts;
   return path;
 }
 
-DosPathText DosPathText::relative(const HostCalls& host, std::size_t levelsUp,
-                                  std::vector<std::string> parts) {
+DosPathText DosPathText::relative(const HostCalls& host, std::size_t levelsUp, std::string parts) {
   DosPathText path;
   path.host_ = &host;
   path.levelsUp_ = levelsUp;
@@ -46,12 +38,16 @@ DosPathText DosPathText::relative(const HostCalls& host, std::size_t levelsUp,
 const std::string& DosPathText::text() const {
   if (host_) {
     // An unknown working directory counts as the root.
-    std::vector<std::string> full;
-    for (const std::string& part : splitHostPath(host_->currentDirectory()))
-      full.push_back(upperCase(part));
-    full.resize(full.size() > levelsUp_ ? full.size() - levelsUp_ : 0);
-    full.insert(full.end(), parts_.begin(), parts_.end());
-    text_ = dosPathOf(full);
+    std::vector<std::string> directory = splitHostPath(host_->currentDirectory());
+    directory.resize(directory.size() > levelsUp_ ? directory.size() - levelsUp_ : 0);
+    std::string path = "C:\\";
+    for (const std::string& part : directory) {
+      path += upperCase(part);
+      path += '\\';
+    }
+    if (parts_.empty() && !directory.empty()) path.pop_back();
+    path += parts_;
+    text_ = std::move(path);
     host_ = nullptr;
   }
   return text_;

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "dos/process/host_calls.h"
 
@@ -18,12 +17,12 @@ namespace pelatone::dos {
 class DosPathText {
  public:
   DosPathText() = default;
-  /// The DOS path of the root followed by `parts`.
-  static DosPathText absolute(const std::vector<std::string>& parts);
+  /// The DOS path of the root followed by `parts`, components joined by
+  /// backslashes.
+  static DosPathText absolute(std::string_view parts);
   /// The DOS path of the current directory, `levelsUp` levels up, followed
-  /// by `parts`.
-  static DosPathText relative(const HostCalls& host, std::size_t levelsUp,
-                              std::vector<std::string> parts);
+  /// by `parts`, components joined by backslashes.
+  static DosPathText relative(const HostCalls& host, std::size_t levelsUp, std::string parts);
 
   const std::string& text() const;
   operator const std::string&() const { return text(); }
@@ -36,7 +35,7 @@ class DosPathText {
   // Set while the current directory's part is still to be put in front.
   mutable const HostCalls* host_ = nullptr;
   std::size_t levelsUp_ = 0;
-  std::vector<std::string> parts_;
+  std::string parts_;
 };
 
 }  // namespace pelatone::dos

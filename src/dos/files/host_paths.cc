@@ -13,12 +13,18 @@ std::string joinHostPath(bool relative, const std::vector<std::string>& parts,
   return path;
 }
 
-std::string childPath(const std::string& directory, const std::string& name) {
-  if (directory == "/") return "/" + name;
-  if (directory == ".") return name;
-  return directory + "/" + name;
+std::string childPath(std::string_view directory, std::string_view name) {
+  if (directory == ".") return std::string(name);
+  std::string path;
+  path.reserve(directory.size() + 1 + name.size());
+  if (directory != "/") path += directory;
+  path += '/';
+  path += name;
+  return path;
 }
 
-std::string lastHostComponent(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string_view lastHostComponent(std::string_view path) {
+  return path.substr(path.rfind('/') + 1);
+}
 
 }  // namespace pelatone::dos

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelatone::dos {
@@ -13,9 +14,9 @@ std::string joinHostPath(bool relative, const std::vector<std::string>& parts, s
 
 /// The entry `name` of a host directory ("/" and "." without a separator
 /// in front).
-std::string childPath(const std::string& directory, const std::string& name);
+std::string childPath(std::string_view directory, std::string_view name);
 
 /// The last component of a host path: what follows its last "/".
-std::string lastHostComponent(const std::string& path);
+std::string_view lastHostComponent(std::string_view path);
 
 }  // namespace pelatone::dos

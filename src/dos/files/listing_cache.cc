@@ -11,12 +11,13 @@ namespace {
 // The largest text of names whose offsets the table can hold.
 constexpr std::size_t kMostNameBytes = std::numeric_limits<std::uint32_t>::max() - 1;
 
-/// FNV-1a over the upper-case form, so that spellings differing only in
-/// case meet in one chain of the table.
+/// FNV-1a over the bytes with their case bit cleared, so that spellings
+/// differing only in case meet in one chain of the table (a few pairs of
+/// other bytes meet too; the comparison in the chain tells them apart).
 std::uint64_t hashIgnoringCase(std::string_view name) {
   std::uint64_t hash = 14695981039346656037ull;
   for (char c : name) {
-    hash ^= static_cast<unsigned char>(upperCase(c));
+    hash ^= static_cast<unsigned char>(c) & 0xdfu;
     hash *= 1099511628211ull;
   }
   return hash;
@@ -38,47 +39,47 @@ ListingCache::Stamp ListingCache::stampOf(const struct stat& info) {
   return Stamp{info.st_dev, info.st_ino, info.st_size, info.st_nlink, info.st_mtim, info.st_ctim};
 }
 
-std::string_view ListingCache::Listing::nameAt(std::uint32_t slotValue) const {
-  return std::string_view(names.c_str() + (slotValue - 1));
+std::string_view ListingCache::Listing::nameAt(const Slot& slot) const {
+  return std::string_view(names.c_str() + (slot.offset - 1));
 }
 
-void ListingCache::Listing::place(std::uint32_t offset) {
+void ListingCache::Listing::place(Slot slot) {
   const std::size_t mask = slots.size() - 1;
-  std::size_t slot = hashIgnoringCase(std::string_view(names.c_str() + offset)) & mask;
-  while (slots[slot] != 0) slot = (slot + 1) & mask;
-  slots[slot] = offset + 1;
+  std::size_t at = slot.hash & mask;
+  while (slots[at].offset != 0) at = (at + 1) & mask;
+  slots[at] = slot;
 }
 
 void ListingCache::Listing::grow() {
-  std::vector<std::uint32_t> old(std::max<std::size_t>(16, slots.size() * 2), 0);
+  std::vector<Slot> old(std::max<std::size_t>(16, slots.size() * 2));
   old.swap(slots);
-  for (std::uint32_t value : old)
-    if (value != 0) place(value - 1);
+  for (const Slot& slot : old)
+    if (slot.offset != 0) place(slot);
 }
 
-void ListingCache::Listing::add(std::string_view name) {
+void ListingCache::Listing::add(std::string_view name, std::uint64_t hash) {
   // At most three quarters of the slots in use keep the chains short.
   if ((count + 1) * 4 > slots.size() * 3) grow();
   const auto offset = static_cast<std::uint32_t>(names.size());
   names.append(name);
   names.push_back('\0');
-  place(offset);
+  place(Slot{offset + 1, static_cast<std::uint32_t>(hash)});
   ++count;
 }
 
 template <typename Visit>
-bool ListingCache::Listing::anyInChain(std::string_view wanted, Visit visit) const {
+bool ListingCache::Listing::anyInChain(std::uint64_t hash, Visit visit) const {
   if (slots.empty()) return false;
   const std::size_t mask = slots.size() - 1;
-  for (std::size_t slot = hashIgnoringCase(wanted) & mask; slots[slot] != 0;
-       slot = (slot + 1) & mask)
-    if (visit(nameAt(slots[slot]))) return true;
+  const auto tag = static_cast<std::uint32_t>(hash);
+  for (std::size_t at = hash & mask; slots[at].offset != 0; at = (at + 1) & mask)
+    if (slots[at].hash == tag && visit(nameAt(slots[at]))) return true;
   return false;
 }
 
 std::vector<std::string> ListingCache::Listing::like(std::string_view wanted) const {
   std::vector<std::string> found;
-  anyInChain(wanted, [&](std::string_view name) {
+  anyInChain(hashIgnoringCase(wanted), [&](std::string_view name) {
     if (equalsIgnoringCase(name, wanted)) found.emplace_back(name);
     return false;
   });
@@ -86,9 +87,9 @@ std::vector<std::string> ListingCache::Listing::like(std::string_view wanted) co
   return found;
 }
 
-bool ListingCache::Listing::has(std::string_view name) const {
-  // The exact spelling is in the chain of its upper-case form.
-  return anyInChain(name, [&](std::string_view listed) { return listed == name; });
+bool ListingCache::Listing::has(std::string_view name, std::uint64_t hash) const {
+  // The exact spelling is in the chain of every spelling of the name.
+  return anyInChain(hash, [&](std::string_view listed) { return listed == name; });
 }
 
 ListingCache::Listing* ListingCache::find(const std::string& directory) {
@@ -137,7 +138,7 @@ std::optional<std::vector<std::string>> ListingCache::namesLike(const HostCalls&
     listing = &fresh(directory);
     listing->stamp = stamp;
     listing->names.reserve(bytes);
-    for (const std::string& name : names) listing->add(name);
+    for (const std::string& name : names) listing->add(name, hashIgnoringCase(name));
   }
   listing->lastUse = ++uses_;
   return listing->like(wanted);
@@ -148,7 +149,7 @@ bool ListingCache::holds(const std::string& directory) const {
                      [&](const Listing& listing) { return listing.directory == directory; });
 }
 
-void ListingCache::noteCreated(const std::string& directory, const std::string& name,
+void ListingCache::noteCreated(const std::string& directory, std::string_view name,
                                const struct stat& before, const struct stat& after) {
   Listing* listing = find(directory);
   if (!listing) return;
@@ -156,7 +157,8 @@ void ListingCache::noteCreated(const std::string& directory, const std::string& 
     forget(directory);
     return;
   }
-  if (!listing->has(name)) listing->add(name);
+  const std::uint64_t hash = hashIgnoringCase(name);
+  if (!listing->has(name, hash)) listing->add(name, hash);
   listing->stamp = stampOf(after);
 }
 

@@ -51,7 +51,7 @@ class ListingCache {
   /// The entry `name` was created in `directory`, whose stat was `before`
   /// just before the creation and `after` just after it. The kept listing
   /// takes the name when it was current before; otherwise it is dropped.
-  void noteCreated(const std::string& directory, const std::string& name,
+  void noteCreated(const std::string& directory, std::string_view name,
                    const struct stat& before, const struct stat& after);
 
   /// Drops the listing of `directory`, if one is kept.
@@ -71,27 +71,34 @@ class ListingCache {
 
   /// One directory's names, stored compactly: every name followed by a NUL
   /// in one text, found through an open-addressing table of offsets keyed
-  /// by the hash of the name's upper-case form.
+  /// by a hash of the name that ignores case. Each slot keeps the hash
+  /// beside the offset: a chain is walked by comparing hashes, and the
+  /// table grows without hashing its names again.
   struct Listing {
+    struct Slot {
+      std::uint32_t offset = 0;  // offset + 1 into names; 0 is empty
+      std::uint32_t hash = 0;
+    };
     std::string directory;
     Stamp stamp;
     std::string names;
-    std::vector<std::uint32_t> slots;  // offset + 1 into names; 0 is empty
+    std::vector<Slot> slots;
     std::size_t count = 0;
     std::uint64_t lastUse = 0;
 
-    void add(std::string_view name);
-    bool has(std::string_view name) const;
+    /// `hash` is the name's hash that ignores case (hashIgnoringCase).
+    void add(std::string_view name, std::uint64_t hash);
+    bool has(std::string_view name, std::uint64_t hash) const;
     std::vector<std::string> like(std::string_view wanted) const;
 
    private:
     void grow();
-    void place(std::uint32_t offset);
-    /// Calls visit(name) for each name in the hash chain of `wanted`'s
-    /// upper-case form, until it returns true; says whether one did.
+    void place(Slot slot);
+    /// Calls visit(name) for each name in the hash chain of `hash` whose
+    /// hash is that one, until it returns true; says whether one did.
     template <typename Visit>
-    bool anyInChain(std::string_view wanted, Visit visit) const;
-    std::string_view nameAt(std::uint32_t slotValue) const;
+    bool anyInChain(std::uint64_t hash, Visit visit) const;
+    std::string_view nameAt(const Slot& slot) const;
   };
 
   Listing* find(const std::string& directory);
