@@ -28,14 +28,13 @@ void takeCopiedTarget(UnfinishedTarget& target, RecordFile& workingFile,
                            ? copy.ontoItself
                            : files.sameFile(files.resolve(sourcePath), files.resolve(targetPath));
   if (copy.targetHandle >= 0) workingFile.adopt(copy.targetHandle, targetPath);
-  // Set only once the working file has the copy's handle; every field is
-  // set, the path in the room it kept.
+  // Set only once the working file has the copy's handle: from nothing, so
+  // that no field is left from before, the path in the room it kept.
+  forgetTarget(target);
   target.path = targetPath;
   target.inPlace = inPlace;
   target.replacement = std::move(copy.replacement);
   target.madeUnderItsName = !copy.outcomeKnown && !inPlace;
-  target.keptBytes.reset();
-  target.keptLength = 0;
 }
 
 void keepCoveredBytes(RecordFile& workingFile, UnfinishedTarget& target) {
