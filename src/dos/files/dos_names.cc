@@ -33,7 +33,9 @@ static_assert(std::all_of(kDosDevices.begin(), kDosDevices.end(),
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+constexpr bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+constexpr bool isWildcard(char c) { return c == '*' || c == '?'; }
 
 constexpr bool isRefusedCharacter(char c) {
   const auto code = static_cast<unsigned char>(c);
@@ -55,8 +57,8 @@ constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
   for (std::size_t code = 0; code < kinds.size(); ++code) {
     const char c = static_cast<char>(code);
     kinds[code] = static_cast<std::uint8_t>(
-        (isRefusedCharacter(c) ? kRefused : 0) | (c == '\\' || c == '/' ? kSeparator : 0) |
-        (c == '.' ? kDot : 0) | (c == '*' || c == '?' ? kWildcard : 0));
+        (isRefusedCharacter(c) ? kRefused : 0) | (isSeparator(c) ? kSeparator : 0) |
+        (c == '.' ? kDot : 0) | (isWildcard(c) ? kWildcard : 0));
   }
   return kinds;
 }();
