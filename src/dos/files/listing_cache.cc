@@ -71,8 +71,9 @@ template <typename Visit>
 bool ListingCache::Listing::anyInChain(std::uint64_t hash, Visit visit) const {
   if (slots.empty()) return false;
   const std::size_t mask = slots.size() - 1;
+  // The chain starts where place() put its names: at the slot's own hash.
   const auto tag = static_cast<std::uint32_t>(hash);
-  for (std::size_t at = hash & mask; slots[at].offset != 0; at = (at + 1) & mask)
+  for (std::size_t at = tag & mask; slots[at].offset != 0; at = (at + 1) & mask)
     if (slots[at].hash == tag && visit(nameAt(slots[at]))) return true;
   return false;
 }
