@@ -7,11 +7,6 @@
 namespace pelatone::dos {
 namespace {
 
-constexpr std::size_t kNameWidth = 8;
-constexpr std::size_t kExtensionWidth = 3;
-
-using PaddedForm = std::array<char, kNameWidth + kExtensionWidth>;
-
 // One part into its width from `form` on, in upper case.
 void putPart(char* form, std::string_view part, std::size_t width) {
   std::size_t filled = 0;
@@ -30,10 +25,10 @@ void putPart(char* form, std::string_view part, std::size_t width) {
 PaddedForm paddedFormOf(std::string_view nameOrPattern) {
   PaddedForm form;
   const std::size_t dot = nameOrPattern.find('.');
-  putPart(form.data(), nameOrPattern.substr(0, dot), kNameWidth);
-  putPart(form.data() + kNameWidth,
+  putPart(form.data(), nameOrPattern.substr(0, dot), kPaddedNameWidth);
+  putPart(form.data() + kPaddedNameWidth,
           dot == std::string_view::npos ? std::string_view() : nameOrPattern.substr(dot + 1),
-          kExtensionWidth);
+          kPaddedExtensionWidth);
   return form;
 }
 

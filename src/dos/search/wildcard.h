@@ -3,10 +3,16 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace pelatone::dos {
+
+/// The widths of a padded form's name part and extension.
+inline constexpr std::size_t kPaddedNameWidth = 8;
+inline constexpr std::size_t kPaddedExtensionWidth = 3;
+using PaddedForm = std::array<char, kPaddedNameWidth + kPaddedExtensionWidth>;
 
 /// The 11-character form DOS compares: the name part in 8 characters and the
 /// extension in 3, upper case, padded with blanks; a "*" fills the rest of
@@ -26,7 +32,7 @@ class Wildcard {
   bool matches(std::string_view name) const;
 
  private:
-  std::array<char, 11> wanted_;
+  PaddedForm wanted_;
 };
 
 }  // namespace pelatone::dos
