@@ -73,7 +73,8 @@ class Console {
   void noteEnding(std::string_view message);
   /// "error 53: File not found", or "error N" alone for empty words; behind
   /// "'NAME': " for a failure that concerns a file, and with "; " and the
-  /// cause when one is given.
+  /// cause when one is given. A line with a cause is written whatever the
+  /// screen is; one without, only when notesEndings.
   void noteError(int code, std::string_view words,
                  std::optional<std::string_view> fileName = std::nullopt,
                  std::string_view cause = {});

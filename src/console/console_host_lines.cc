@@ -9,6 +9,8 @@ namespace pelatone::console {
 
 void Console::writeErrorLine(std::string_view message) {
   if (!d_.errorOutput) return;
+  // On a terminal the line follows what the screen has shown so far.
+  if (d_.errorOutput->screenIsTerminal()) d_.video.flush();
   std::string line = "pelatone: ";
   line += message;
   d_.errorOutput->writeLine(line);
@@ -34,6 +36,10 @@ void Console::noteError(int code, std::string_view words,
   if (!cause.empty()) {
     message += "; ";
     message += cause;
+    // A cause is what the screen's report cannot tell, so a terminal gets
+    // the line too.
+    writeErrorLine(message);
+    return;
   }
   noteEnding(message);
 }

@@ -15,6 +15,8 @@ struct ErrorState {
   /// The file the failure concerns, as the failed step named it; nothing
   /// for a failure that concerns none.
   std::optional<std::string> fileName;
+  /// What the raise knew of the cause; empty when it knew nothing more.
+  std::string cause;
 
   bool operator==(const ErrorState&) const = default;
 };

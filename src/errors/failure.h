@@ -44,19 +44,26 @@ enum ErrorCode : int {
 class Failure : public std::exception {
  public:
   /// Codes outside 1 to 255 cannot be trapped; they are raised as 5.
-  explicit Failure(int code, std::optional<std::string> fileName = std::nullopt) noexcept
+  explicit Failure(int code, std::optional<std::string> fileName = std::nullopt,
+                   std::string cause = {}) noexcept
       : code_(code >= 1 && code <= 255 ? code : kIllegalFunctionCall),
-        fileName_(std::move(fileName)) {}
+        fileName_(std::move(fileName)),
+        cause_(std::move(cause)) {}
 
   int code() const noexcept { return code_; }
   /// The name of the file the failed step worked on, as the step was given
   /// it (an empty name included); nothing when the step names none.
   const std::optional<std::string>& fileName() const noexcept { return fileName_; }
+  /// Which check failed or what the host said, as known where the failure
+  /// was raised ("16 bits per sample, 2 channels"); empty when the code
+  /// says all there is.
+  const std::string& cause() const noexcept { return cause_; }
   const char* what() const noexcept override { return "pelatone failure"; }
 
  private:
   int code_;
   std::optional<std::string> fileName_;
+  std::string cause_;
 };
 
 /// Abandons the step in progress and everything that called it.
@@ -64,6 +71,10 @@ class Failure : public std::exception {
 /// The same, for a step that worked on the named file.
 [[noreturn]] inline void raise(int code, std::string fileName) {
   throw Failure(code, std::move(fileName));
+}
+/// The same, with the cause that the standard-error line gives.
+[[noreturn]] inline void raise(int code, std::optional<std::string> fileName, std::string cause) {
+  throw Failure(code, std::move(fileName), std::move(cause));
 }
 
 }  // namespace pelatone

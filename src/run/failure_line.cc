@@ -102,8 +102,11 @@ std::string errorWordsFor(const ErrorState& error) {
   return std::string(errorWordsOf(error.errorCode));
 }
 
-std::string causeOf(const ErrorState& error, const dos::DosFiles& files,
-                    const CommandLine& commandLine) {
+namespace {
+
+// What the names and the command line tell of the cause.
+std::string causeOfName(const ErrorState& error, const dos::DosFiles& files,
+                        const CommandLine& commandLine) {
   if (!error.fileName || error.fileName->empty()) return {};
   const std::string& name = *error.fileName;
   if (error.errorCode == kFileNotFound) return unseenLongNames(name, files);
@@ -116,13 +119,26 @@ std::string causeOf(const ErrorState& error, const dos::DosFiles& files,
   return joined(causes, "; ");
 }
 
+}  // namespace
+
+std::string causeOf(const ErrorState& error, const dos::DosFiles& files,
+                    const CommandLine& commandLine) {
+  std::vector<std::string> causes;
+  if (!error.cause.empty()) causes.push_back(error.cause);
+  if (std::string more = causeOfName(error, files, commandLine); !more.empty())
+    causes.push_back(std::move(more));
+  return joined(causes, "; ");
+}
+
 void noteFailure(console::Console& console, const ErrorState& error,
                  const dos::DosFiles& files, const CommandLine& commandLine) {
-  if (!console.notesEndings()) return;
+  // A line with a cause tells what the screen cannot, so a terminal gets it
+  // too; a line without one only repeats the report.
+  const std::string cause = causeOf(error, files, commandLine);
+  if (cause.empty() && !console.notesEndings()) return;
   std::optional<std::string_view> fileName;
   if (error.fileName) fileName = *error.fileName;
-  console.noteError(error.errorCode, errorWordsFor(error), fileName,
-                    causeOf(error, files, commandLine));
+  console.noteError(error.errorCode, errorWordsFor(error), fileName, cause);
 }
 
 }  // namespace pelatone

@@ -161,6 +161,7 @@ AfterReport trap(Program& p, const Failure& failure) {
   abandonUnfinishedTarget(p);  // before the report, which may end the program
   p.state.error.errorCode = failure.code();
   p.state.error.fileName = failure.fileName();
+  p.state.error.cause = failure.cause();
   if (!p.state.error.fileName && !p.state.converting.empty())
     p.state.error.fileName = p.state.converting;
   try {

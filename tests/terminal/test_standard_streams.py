@@ -141,14 +141,16 @@ class StandardStreams(unittest.TestCase):
         self.assertEqual(folder(self.dir), self.before)
 
     def test_a_report_that_ends_the_program_gives_one_line_unless_stdout_is_a_terminal(self):
+        # (arguments, code, the line, whether it carries a cause: a line with
+        # a cause is written on a terminal too)
         cases = [
-            (["NOSUCH.WAV", "X.VOC", "V"], 53, b"'NOSUCH.WAV': error 53: File not found"),
+            (["NOSUCH.WAV", "X.VOC", "V"], 53, b"'NOSUCH.WAV': error 53: File not found", False),
             (["BELL.WAV", "OUT+.VOC", "V"], 64,
-             b"'OUT+.VOC': error 64: Bad file name; a character DOS refuses: '+'"),
+             b"'OUT+.VOC': error 64: Bad file name; a character DOS refuses: '+'", True),
             (["BELL.WAV", "NODIR\\OUT.VOC", "V"], 76,
-             b"'NODIR\\OUT.VOC': error 76: Path not found"),
+             b"'NODIR\\OUT.VOC': error 76: Path not found", False),
         ]
-        for args, code, line in cases:
+        for args, code, line, caused in cases:
             report = b"Errorcode for future reference:  %d" % code
             with self.subTest(code=code, stdout="file"):
                 run = Streams(self, self.dir, args, stdin="pipe", stdout="file")
@@ -160,7 +162,7 @@ class StandardStreams(unittest.TestCase):
                 run = Streams(self, self.dir, args, stdin="pipe", stdout="pty")
                 self.assertEqual(run.finish(), 1)
                 self.assertIn(report, run.screen)
-                self.assertEqual(run.errors(), b"")
+                self.assertEqual(run.errors(), b"pelatone: %s\n" % line if caused else b"")
                 self.assertFolderUnchanged()
 
     def test_ctrl_c_and_end_of_input_at_a_reply(self):
