@@ -75,6 +75,7 @@ void spellTarget(Program& p, const OutputPattern& typedOutput) {
   if (job.targetFormat.empty()) askTargetFormat(p);
   // A refused letter brings the format question back, then a new search.
   while (!convertMatches(p)) askTargetFormat(p);
+  noteUnseenNames(console, job.inputPattern, p.machine.files);
 
   completionChime(console);
   endProgram(kExitNormal);
@@ -213,7 +214,8 @@ int runProgram(Program& p) {
         next = trap(p, Failure(kOutOfStringSpace));
       }
       if (next == AfterReport::endProgram) {
-        noteFailure(p.console, p.state.error, p.machine.files, p.commandLine);
+        noteFailure(p.console, p.state.error, p.machine.files, p.commandLine,
+                    p.state.job.targetFormat);
         endProgram(kExitAfterError);
       }
       resetRun(p);  // and the flow runs again from its first step

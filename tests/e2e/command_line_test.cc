@@ -105,7 +105,9 @@ TEST(CommandLine, HelpAndVersionAnswerAndAnUnknownOptionIsRefused) {
   ASSERT_NE(usage.output.find("Usage: PELATONE"), std::string::npos);
   for (const std::string word : {"--help", "-h", "--HELP", "-H"}) {
     const auto run = runPelatone(dir.path(), {word});
-    EXPECT_EQ(run.output, usage.output) << word;
+    // The usage screen and then the notes for the host (usage_test.cc).
+    EXPECT_TRUE(run.output.starts_with(usage.output)) << word;
+    EXPECT_GT(run.output.size(), usage.output.size()) << word;
     EXPECT_EQ(run.errors, "") << word;
     EXPECT_EQ(run.status, 0) << word;
   }
