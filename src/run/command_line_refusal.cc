@@ -1,5 +1,7 @@
 #include "run/command_line_refusal.h"
 
+#include <algorithm>
+
 #include "console/program_end.h"
 #include "console/shell_quoting.h"
 #include "convert/sound_formats.h"
@@ -93,7 +95,13 @@ std::optional<std::string> blankNameCause(const std::vector<std::string>& hostAr
     const std::size_t last = word.find_last_not_of(" \t");
     if (first == std::string::npos) continue;
     const std::string name = word.substr(first, last - first + 1);
-    const bool shapedAsName = name.find('.') != std::string::npos || files.hostEntryExists(name);
+    // One name, not a command line passed as one word: it names an entry,
+    // or just one of its parts holds a dot.
+    const std::vector<std::string> parts = splitWords(name);
+    const auto dotted = std::count_if(parts.begin(), parts.end(), [](const std::string& part) {
+      return part.find('.') != std::string::npos;
+    });
+    const bool shapedAsName = dotted == 1 || files.hostEntryExists(name);
     if (name.find_first_of(" \t") == std::string::npos || !shapedAsName) continue;
     // The link stands beside the file, under a short name not yet taken
     // there, and points to it by its bare name.

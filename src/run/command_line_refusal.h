@@ -30,8 +30,8 @@ std::optional<std::string> expansionCause(
     const std::vector<std::string>& words,
     const std::function<bool(const std::string& word)>& exists);
 
-/// Why a host word that holds a blank (and is shaped as a name, or names
-/// an entry) cannot be one name on the DOS command line, with the link that
+/// Why a host word that holds a blank (and names an entry, or has one part
+/// with a dot, as a name has) cannot be one name on the DOS command line, with the link that
 /// gives the file a name without blanks beside it; nothing without one.
 std::optional<std::string> blankNameCause(const std::vector<std::string>& hostArguments,
                                           const dos::DosFiles& files);
