@@ -112,7 +112,8 @@ std::optional<std::string> blankNameCause(const std::vector<std::string>& hostAr
     const dos::ResolvedName folder = files.resolve(std::string(directory) + ".");
     if (folder.problem == dos::NameProblem::none && folder.directoryExists) {
       if (auto names = files.namesIn(folder); names.ok()) listed = std::move(names.value);
-      if (folder.hostPath != ".") linkFolder = folder.hostPath + (folder.hostPath.ends_with('/') ? "" : "/");
+      if (folder.hostPath != ".")
+        linkFolder = folder.hostPath + (folder.hostPath.ends_with('/') ? "" : "/");
     } else {
       linkFolder = std::string(directory);
     }

@@ -184,7 +184,8 @@ ResolvedName DosFiles::resolve(std::string_view name, NameUse use) const {
   if (last == "." || last == "..")
     resolveDirectoryItself(walk, resolved);
   else
-    resolveEntry(walk, last, use, spelled ? std::string_view(spelled_.last) : std::string_view(), resolved);
+    resolveEntry(walk, last, use, spelled ? std::string_view(spelled_.last) : std::string_view(),
+                 resolved);
   resolved.directoryExists = !walk.missing;
   resolved.dosPath = walk.relative
                          ? DosPathText::relative(host_, walk.levelsUp, std::move(walk.dosParts))
