@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/shell_quoting.h"
+#include "convert/sound_formats.h"
 #include "dos/files/dos_names.h"
 #include "dos/files/name_rules.h"
 #include "dos/files/unseen_names.h"
@@ -49,11 +50,13 @@ std::string unseenLongNames(const std::string& pattern, const dos::DosFiles& fil
 // The extension of the target format's files; none for a letter that
 // chooses no format.
 std::string_view extensionOf(std::string_view targetFormat) {
-  const std::string upper = dos::upperCase(targetFormat);
-  if (upper == "W") return ".WAV";
-  if (upper == "V") return ".VOC";
-  if (upper == "S") return ".SND";
-  return "";
+  const SoundFormat* format = formatOfLetter(targetFormat);
+  switch (format ? format->letter : 0) {
+    case 'W': return ".WAV";
+    case 'V': return ".VOC";
+    case 'S': return ".SND";
+    default: return "";
+  }
 }
 
 // A name that is a folder where a file is wanted, with the form that names

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/program_end.h"
-#include "dos/files/dos_names.h"
 #include "convert/convert_file.h"
+#include "dos/files/dos_names.h"
 #include "dos/process/stop_signals.h"
 #include "errors/advice_table.h"
 #include "errors/failure.h"
@@ -29,7 +29,8 @@ constexpr float kChimeToneTicks = 0.03f;
 // as the prompt gave it.
 std::string typedFormOf(const std::string& jobWord, const CommandLine& commandLine,
                         std::size_t index) {
-  const bool fromLine = index < commandLine.words.size() && index < commandLine.typedWords.size() &&
+  const bool fromLine = index < commandLine.words.size() &&
+                        index < commandLine.typedWords.size() &&
                         commandLine.words[index] == jobWord;
   if (fromLine && dos::equalsIgnoringCase(commandLine.typedWords[index], jobWord))
     return commandLine.typedWords[index];
