@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   settings.plainTerminal = pelatone::dos::isPlainTerminal(std::getenv("TERM"));
   settings.commandTail =
       pelatone::dos::commandTailFromArguments(argc, argv);
+  settings.arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
 
   pelatone::dos::catchHostSignals();
   // The run reports its own failures; what could still escape it (the

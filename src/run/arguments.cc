@@ -32,6 +32,18 @@ constexpr const char* kUsageLines[] = {
     "respective holders.",
 };
 
+// What --help adds for a user of the host, after the usage screen.
+constexpr const char* kHostHelpLines[] = {
+    "",
+    "On Linux:",
+    "  Files: 8-bit mono PCM; first convert others, as: sox IN -b 8 -c 1 OUT.WAV",
+    "  Names are DOS names, 8.3 in any case; a longer one is not seen, and a link",
+    "  gives it a short one: ln -s 'voice memo 1.wav' MEMO1.WAV",
+    "  Quote wildcards, so that the shell leaves them: pelatone '*.wav' '*.voc' v",
+    "  PELATONE_CHIME=auto|on|off: when the chime sounds (auto: at a terminal).",
+    "  man pelatone tells the rest.",
+};
+
 std::string wordAt(const std::vector<std::string>& words, std::size_t i) {
   return i < words.size() ? words[i] : std::string();
 }
@@ -52,16 +64,19 @@ float singlePrecision(double value) {
 
 }  // namespace
 
-void showUsage(console::Console& console) {
+void showUsage(console::Console& console, UsageNotes notes) {
   console.beep();
   for (const char* line : kUsageLines) console.writeLine(line);
+  if (notes == UsageNotes::forTheHost)
+    for (const char* line : kHostHelpLines) console.writeLine(line);
   endProgram(kExitNormal);
 }
 
 void readArguments(console::Console& console, const CommandLine& commandLine,
                    ConversionJob& job) {
   const std::string& tail = commandLine.tail;
-  if (tail == "?" || tail == "/?" || tail == "--HELP" || tail == "-H") showUsage(console);
+  if (tail == "?" || tail == "/?") showUsage(console, UsageNotes::none);
+  if (tail == "--HELP" || tail == "-H") showUsage(console, UsageNotes::forTheHost);
   // -V only as typed: -v, an option of other programs, is refused later.
   const bool versionLetter = tail == "-V" && commandLine.typedWords.front() == "-V";
   if (tail == "--VERSION" || versionLetter) {

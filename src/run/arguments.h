@@ -8,7 +8,8 @@
 
 namespace pelatone {
 
-/// Shows the usage screen for a tail of exactly "?", "/?", "--HELP" or "-H",
+/// Shows the usage screen for a tail of exactly "?", "/?", "--HELP" or "-H"
+/// (the last two with the notes for the host after it),
 /// and the version line for "--VERSION" or "-V" typed in upper case (each
 /// ends the program); refuses a
 /// tail whose first word begins with "--" otherwise (status 2). Else sets
@@ -16,7 +17,11 @@ namespace pelatone {
 void readArguments(console::Console& console, const CommandLine& commandLine,
                    ConversionJob& job);
 
-/// The usage screen; ends the program with status 0.
-[[noreturn]] void showUsage(console::Console& console);
+/// Whether the usage screen is followed by the lines a user of the host
+/// needs: the files converted, 8.3 names, quoting, the chime, the manual.
+enum class UsageNotes { none, forTheHost };
+
+/// The usage screen, and the notes; ends the program with status 0.
+[[noreturn]] void showUsage(console::Console& console, UsageNotes notes);
 
 }  // namespace pelatone

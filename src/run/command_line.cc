@@ -24,8 +24,10 @@ std::vector<std::string> splitWords(std::string_view text) {
   return words;
 }
 
-CommandLine readCommandLine(const console::Console& console) {
-  CommandLine line{console.commandTail(), {}, splitWords(console.typedCommandTail())};
+CommandLine readCommandLine(const console::Console& console,
+                            const std::vector<std::string>& hostArguments) {
+  CommandLine line{console.commandTail(), {}, splitWords(console.typedCommandTail()),
+                   hostArguments};
   line.words = splitWords(line.tail);
   return line;
 }

@@ -25,13 +25,17 @@ struct CommandLine {
   std::vector<std::string> words;
   /// The words of the tail as the program segment holds it, as typed.
   std::vector<std::string> typedWords;
+  /// The host's words that the tail was made of, as the shell handed them
+  /// over (none where the tail came otherwise).
+  std::vector<std::string> hostArguments;
 };
 
 /// The words of a text, split at blanks and tabs; runs of them make no
 /// empty words.
 std::vector<std::string> splitWords(std::string_view text);
 
-/// The console's command tail, parsed.
-CommandLine readCommandLine(const console::Console& console);
+/// The console's command tail, parsed, with the host's words it was made of.
+CommandLine readCommandLine(const console::Console& console,
+                            const std::vector<std::string>& hostArguments = {});
 
 }  // namespace pelatone

@@ -1,9 +1,12 @@
 #include "run/command_line_refusal.h"
 
+#include <algorithm>
+
 #include "console/program_end.h"
 #include "console/shell_quoting.h"
 #include "convert/sound_formats.h"
 #include "dos/files/dos_names.h"
+#include "dos/files/unseen_names.h"
 
 namespace pelatone {
 namespace {
@@ -85,11 +88,53 @@ bool nameExists(const dos::DosFiles& files, const std::string& word) {
 
 }  // namespace
 
+std::optional<std::string> blankNameCause(const std::vector<std::string>& hostArguments,
+                                          const dos::DosFiles& files) {
+  for (const std::string& word : hostArguments) {
+    const std::size_t first = word.find_first_not_of(" \t");
+    const std::size_t last = word.find_last_not_of(" \t");
+    if (first == std::string::npos) continue;
+    const std::string name = word.substr(first, last - first + 1);
+    // One name, not a command line passed as one word: it names an entry,
+    // or just one of its parts holds a dot.
+    const std::vector<std::string> parts = splitWords(name);
+    const auto dotted = std::count_if(parts.begin(), parts.end(), [](const std::string& part) {
+      return part.find('.') != std::string::npos;
+    });
+    const bool shapedAsName = dotted == 1 || files.hostEntryExists(name);
+    if (name.find_first_of(" \t") == std::string::npos || !shapedAsName) continue;
+    // The link stands beside the file, under a short name not yet taken
+    // there, and points to it by its bare name.
+    const std::string_view directory = dos::directoryPartOf(name);
+    const std::string_view bare = std::string_view(name).substr(directory.size());
+    std::vector<std::string> listed;
+    std::string linkFolder;
+    const dos::ResolvedName folder = files.resolve(std::string(directory) + ".");
+    if (folder.problem == dos::NameProblem::none && folder.directoryExists) {
+      if (auto names = files.namesIn(folder); names.ok()) listed = std::move(names.value);
+      if (folder.hostPath != ".")
+        linkFolder = folder.hostPath + (folder.hostPath.ends_with('/') ? "" : "/");
+    } else {
+      linkFolder = std::string(directory);
+    }
+    const std::string link = linkFolder + dos::shortNameFor(bare, listed);
+    return console::quotedName(name) +
+           " is one name, but the DOS command line splits names at blanks; a name without "
+           "blanks works: ln -s " +
+           console::shellQuoted(bare) + " " + console::shellQuoted(link);
+  }
+  return std::nullopt;
+}
+
 void refuseExpandedWords(console::Console& console, const CommandLine& commandLine,
                          dos::DosFiles& files) {
   const auto exists = [&files](const std::string& word) { return nameExists(files, word); };
-  if (const auto cause = expansionCause(commandLine.typedWords, exists))
+  if (const auto cause = expansionCause(commandLine.typedWords, exists)) {
+    // Words that one name with blanks made are no expansion of the shell.
+    if (const auto blank = blankNameCause(commandLine.hostArguments, files))
+      refuseCommandLine(console, *blank);
     refuseCommandLine(console, *cause);
+  }
 }
 
 void refuseDashWord(console::Console& console, const CommandLine& commandLine,

@@ -30,8 +30,15 @@ std::optional<std::string> expansionCause(
     const std::vector<std::string>& words,
     const std::function<bool(const std::string& word)>& exists);
 
-/// Refuses the typed words when expansionCause finds a cause; a name
-/// exists when the host has it as typed or the DOS layer resolves it.
+/// Why a host word that holds a blank (and names an entry, or has one part
+/// with a dot, as a name has) cannot be one name on the DOS command line, with the link that
+/// gives the file a name without blanks beside it; nothing without one.
+std::optional<std::string> blankNameCause(const std::vector<std::string>& hostArguments,
+                                          const dos::DosFiles& files);
+
+/// Refuses the typed words when expansionCause finds a cause, with
+/// blankNameCause's cause where a host word holds a blank; a name exists
+/// when the host has it as typed or the DOS layer resolves it.
 void refuseExpandedWords(console::Console& console, const CommandLine& commandLine,
                          dos::DosFiles& files);
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
+
+#include "dos/process/host_calls.h"
+#include "support/temp_dir.h"
 
 namespace pelatone {
 namespace {
@@ -53,6 +57,38 @@ TEST(ExpansionCause, ShowsTheLineAsTypedWithTheShellsQuoting) {
   for (const auto& c : cases) {
     EXPECT_EQ(expansionCause(c.words, exists), c.cause) << c.words.front() << " " << c.words.size();
   }
+}
+
+TEST(BlankNameCause, NamesTheWordWithABlankAndTheLinkBesideTheFile) {
+  testing::TempDir dir;
+  const testing::ScopedWorkingDirectory cwd(dir.path());
+  dir.write("voice memo 1.wav", "x");
+  dir.write("VOICEMEM.WAV", "taken");
+  std::filesystem::create_directory(dir / "sub");
+  dir.write("sub/a b", "x");
+  dos::HostCalls host;
+  dos::DosFiles files(host);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<std::string> cause;
+  } cases[] = {
+      {{"voice memo 1.wav", "memo.voc", "v"},
+       "'voice memo 1.wav' is one name, but the DOS command line splits names at blanks; a "
+       "name without blanks works: ln -s 'voice memo 1.wav' 'VOICEM~1.WAV'"},
+      // A new name, and one in a folder, linked beside its file.
+      {{"a.wav", "my memo.voc", "v"},
+       "'my memo.voc' is one name, but the DOS command line splits names at blanks; a name "
+       "without blanks works: ln -s 'my memo.voc' MYMEMO.VOC"},
+      {{"sub/a b", "x.voc", "v"},
+       "'sub/a b' is one name, but the DOS command line splits names at blanks; a name "
+       "without blanks works: ln -s 'a b' sub/AB"},
+      // Words without a blank, and a whole command line passed as one word.
+      {{"a.wav", "out.voc", "v"}, std::nullopt},
+      {{"in.wav out.voc v 8000 20000 extra"}, std::nullopt},
+      {{"no such", "x.voc", "v"}, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(blankNameCause(c.arguments, files), c.cause) << c.arguments.front();
 }
 
 }  // namespace

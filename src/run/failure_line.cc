@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/shell_quoting.h"
+#include "convert/sound_formats.h"
 #include "dos/files/dos_names.h"
 #include "dos/files/name_rules.h"
 #include "dos/files/unseen_names.h"
@@ -25,15 +26,16 @@ std::string joined(const std::vector<std::string>& parts, std::string_view betwe
   return text;
 }
 
-// 53: what the search did not see, and the link that gives the first of
-// them a name it sees.
-std::string unseenLongNames(const std::string& pattern, const dos::DosFiles& files) {
+// What the search did not see, `lead` and then the names, and the link
+// that gives the first of them a name it sees; empty when it saw them all.
+std::string unseenLongNames(const std::string& pattern, const dos::DosFiles& files,
+                            std::string_view lead) {
   const dos::UnseenNames unseen = dos::longNamesMatching(files, pattern);
   if (unseen.names.empty()) return {};
   std::vector<std::string> shown;
   for (std::size_t i = 0; i < std::min(unseen.names.size(), kNamesShown); ++i)
     shown.push_back(console::quotedName(unseen.names[i]));
-  std::string text = "names longer than 8.3 are not seen: " + joined(shown, ", ");
+  std::string text = std::string(lead) + joined(shown, ", ");
   if (unseen.names.size() > kNamesShown)
     text += " and " + std::to_string(unseen.names.size() - kNamesShown) + " more";
   std::string link = dos::shortNameFor(unseen.names.front(), unseen.listed);
@@ -43,6 +45,38 @@ std::string unseenLongNames(const std::string& pattern, const dos::DosFiles& fil
   }
   return text + "; a short name makes one seen: ln -s " +
          console::shellQuoted(unseen.names.front()) + " " + console::shellQuoted(link);
+}
+
+// The extension of the target format's files; none for a letter that
+// chooses no format.
+std::string_view extensionOf(std::string_view targetFormat) {
+  const SoundFormat* format = formatOfLetter(targetFormat);
+  switch (format ? format->letter : 0) {
+    case 'W': return ".WAV";
+    case 'V': return ".VOC";
+    case 'S': return ".SND";
+    default: return "";
+  }
+}
+
+// A name that is a folder where a file is wanted, with the form that names
+// its files: the folder and a wildcard.
+std::string folderCause(const std::string& name, const dos::DosFiles& files,
+                        std::string_view extension) {
+  const std::string_view folder = dos::withoutSurroundingBlanks(name);
+  if (folder.empty() || !files.resolve(folder).isDirectory) return {};
+  const bool separated = folder.ends_with('\\') || folder.ends_with('/');
+  const std::string inside = std::string(folder) + (separated ? "" : "\\") + "*" +
+                             std::string(extension);
+  return console::quotedName(folder) + " is a folder: name a file in it, as " +
+         console::quotedName(inside);
+}
+
+// A drive other than C:, which the host does not have.
+std::string driveCause(const std::string& name) {
+  const dos::ParsedName parsed = dos::parseDosName(name, dos::LastComponent::pattern);
+  if (parsed.problem != dos::NameProblem::unknownDrive) return {};
+  return "only drive C:, the current folder's, exists here";
 }
 
 std::string characterShown(char c) {
@@ -106,10 +140,18 @@ namespace {
 
 // What the names and the command line tell of the cause.
 std::string causeOfName(const ErrorState& error, const dos::DosFiles& files,
-                        const CommandLine& commandLine) {
+                        const CommandLine& commandLine, std::string_view targetFormat) {
   if (!error.fileName || error.fileName->empty()) return {};
   const std::string& name = *error.fileName;
-  if (error.errorCode == kFileNotFound) return unseenLongNames(name, files);
+  if (std::string drive = driveCause(name); !drive.empty()) return drive;
+  // A source that is a folder is not found; a target that is one cannot
+  // be written.
+  if (error.errorCode == kFileNotFound) {
+    if (std::string folder = folderCause(name, files, ".WAV"); !folder.empty()) return folder;
+    return unseenLongNames(name, files, "names longer than 8.3 are not seen: ");
+  }
+  if (error.errorCode == kPathFileAccessError)
+    return folderCause(name, files, extensionOf(targetFormat));
   if (error.errorCode != kBadFileName) return {};
   std::vector<std::string> causes;
   if (std::string rules = brokenRules(dos::brokenRulesOf(name)); !rules.empty())
@@ -122,23 +164,32 @@ std::string causeOfName(const ErrorState& error, const dos::DosFiles& files,
 }  // namespace
 
 std::string causeOf(const ErrorState& error, const dos::DosFiles& files,
-                    const CommandLine& commandLine) {
+                    const CommandLine& commandLine, std::string_view targetFormat) {
   std::vector<std::string> causes;
   if (!error.cause.empty()) causes.push_back(error.cause);
-  if (std::string more = causeOfName(error, files, commandLine); !more.empty())
+  if (std::string more = causeOfName(error, files, commandLine, targetFormat); !more.empty())
     causes.push_back(std::move(more));
   return joined(causes, "; ");
 }
 
 void noteFailure(console::Console& console, const ErrorState& error,
-                 const dos::DosFiles& files, const CommandLine& commandLine) {
+                 const dos::DosFiles& files, const CommandLine& commandLine,
+                 std::string_view targetFormat) {
   // A line with a cause tells what the screen cannot, so a terminal gets it
   // too; a line without one only repeats the report.
-  const std::string cause = causeOf(error, files, commandLine);
+  const std::string cause = causeOf(error, files, commandLine, targetFormat);
   if (cause.empty() && !console.notesEndings()) return;
   std::optional<std::string_view> fileName;
   if (error.fileName) fileName = *error.fileName;
   console.noteError(error.errorCode, errorWordsFor(error), fileName, cause);
+}
+
+void noteUnseenNames(console::Console& console, const std::string& inputPattern,
+                     const dos::DosFiles& files) {
+  if (inputPattern.find_first_of("*?") == std::string::npos) return;
+  const std::string note =
+      unseenLongNames(inputPattern, files, "not seen, names longer than 8.3: ");
+  if (!note.empty()) console.writeErrorLine(note);
 }
 
 }  // namespace pelatone

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "dos/command/command_interpreter.h"
 #include "dos/devices/clock.h"
@@ -24,6 +25,9 @@ struct MachineSettings {
   bool plainTerminal = false;  // a terminal that takes no escape sequences
   std::string comspec;      // empty when COMSPEC is unset
   std::string commandTail;  // the program segment's tail
+  /// The host's own words, which the tail joins with blanks: a word with a
+  /// blank of its own is told from two words only here.
+  std::vector<std::string> arguments;
   dos::ToneTiming toneTiming = dos::ToneTiming::real;
 };
 
@@ -46,7 +50,8 @@ struct Machine {
         speaker(settings.toneTiming),
         interpreter(files, video, settings.comspec),
         interrupts(files),
-        commandTail(settings.commandTail) {}
+        commandTail(settings.commandTail),
+        arguments(settings.arguments) {}
 
   dos::HostCalls host;
   dos::DosFiles files;
@@ -58,6 +63,7 @@ struct Machine {
   dos::Interrupts interrupts;
   dos::Clock clock;
   std::string commandTail;
+  std::vector<std::string> arguments;
 };
 
 }  // namespace pelatone

@@ -16,7 +16,7 @@ struct Program {
         console(console::Devices{m.video, m.keyboard, m.speaker, m.interpreter,
                                  m.interrupts, m.clock, m.commandTail,
                                  &m.errorOutput}),
-        commandLine(readCommandLine(console)),
+        commandLine(readCommandLine(console, m.arguments)),
         workingFile(m.files) {}
 
   Machine& machine;

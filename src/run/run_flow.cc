@@ -6,6 +6,7 @@
 
 #include "console/program_end.h"
 #include "convert/convert_file.h"
+#include "dos/files/dos_names.h"
 #include "dos/process/stop_signals.h"
 #include "errors/advice_table.h"
 #include "errors/failure.h"
@@ -22,6 +23,30 @@ namespace pelatone {
 namespace {
 
 constexpr float kChimeToneTicks = 0.03f;
+
+// A word of the job as the user typed it: the command line's typed word
+// where the job took it from there (upper-cased), else the job's own text,
+// as the prompt gave it.
+std::string typedFormOf(const std::string& jobWord, const CommandLine& commandLine,
+                        std::size_t index) {
+  const bool fromLine = index < commandLine.words.size() &&
+                        index < commandLine.typedWords.size() &&
+                        commandLine.words[index] == jobWord;
+  if (fromLine && dos::equalsIgnoringCase(commandLine.typedWords[index], jobWord))
+    return commandLine.typedWords[index];
+  return jobWord;
+}
+
+// The host spelling a new target takes: the typed output pattern on the
+// found file's host name. The DOS layer compares names as before; only a
+// file it creates takes the spelling.
+void spellTarget(Program& p, const OutputPattern& typedOutput) {
+  auto& s = p.state;
+  const std::string& hostName = p.machine.interrupts.foundHostName();
+  typedOutput.putName(hostName.empty() ? std::string_view(s.foundName) : hostName,
+                      s.spelledTarget);
+  p.machine.files.spellNewName(s.targetPath, s.spelledTarget);
+}
 
 // Steps 2 to 12: the run from the colours to the chime. Ends the program.
 [[noreturn]] void runOnce(Program& p) {
@@ -47,9 +72,11 @@ constexpr float kChimeToneTicks = 0.03f;
     job.outputPattern = console.askLine("Enter output filename: ");
     console.writeLine("");
   }
+  p.state.typedOutputPattern = typedFormOf(job.outputPattern, p.commandLine, 1);
   if (job.targetFormat.empty()) askTargetFormat(p);
   // A refused letter brings the format question back, then a new search.
   while (!convertMatches(p)) askTargetFormat(p);
+  noteUnseenNames(console, job.inputPattern, p.machine.files);
 
   completionChime(console);
   endProgram(kExitNormal);
@@ -131,8 +158,10 @@ bool convertMatches(Program& p) {
   s.directoryPrefix = directoryPrefixOf(s.job.inputPattern);
   // The job's patterns stay as they are while its files are converted.
   const OutputPattern output(s.job.outputPattern);
+  const OutputPattern typedOutput(s.typedOutputPattern);
   findFirstInput(console, s, output);
   if (s.foundName.empty()) raise(kFileNotFound, s.job.inputPattern);
+  spellTarget(p, typedOutput);
 
   ConversionContext context{console, p.workingFile, s.job, s.header, s.unfinished};
   do {
@@ -143,6 +172,7 @@ bool convertMatches(Program& p) {
     if (outcome == ConversionOutcome::formatRefused) return false;
     setTransferArea(console, s);
     findNextInput(console, s, output);
+    if (!s.foundName.empty()) spellTarget(p, typedOutput);
   } while (!s.foundName.empty());
   return true;
 }
@@ -185,7 +215,8 @@ int runProgram(Program& p) {
         next = trap(p, Failure(kOutOfStringSpace));
       }
       if (next == AfterReport::endProgram) {
-        noteFailure(p.console, p.state.error, p.machine.files, p.commandLine);
+        noteFailure(p.console, p.state.error, p.machine.files, p.commandLine,
+                    p.state.job.targetFormat);
         endProgram(kExitAfterError);
       }
       resetRun(p);  // and the flow runs again from its first step

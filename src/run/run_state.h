@@ -22,6 +22,11 @@ struct RunState {
   std::string foundName;
   std::string sourcePath;
   std::string targetPath;
+  /// The output pattern as the user typed it (the job's is upper-cased
+  /// when it comes from the command line), and by it the name a new
+  /// target takes on the host: the found file's own host spelling for a *.
+  std::string typedOutputPattern;
+  std::string spelledTarget;
   /// The sourcePath of the conversion in progress; empty between
   /// conversions. A failure that names no file of its own concerns it.
   std::string converting;

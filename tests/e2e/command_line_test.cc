@@ -86,14 +86,15 @@ TEST(CommandLine, TheQuotedFormsAndAnUnknownThirdWordStillConvert) {
   EXPECT_EQ(run.status, 0) << run.output << run.errors;
   EXPECT_NE(run.output.find("Enter the format to convert TO"), std::string::npos);
 
+  // Each new file is spelled as typed, the * by the found file's own name.
   const std::vector<std::string> names = dir.names();
-  EXPECT_EQ(names, (std::vector<std::string>{"A.VOC", "B.VOC", "V", "V.SND", "X.WAV", "a.wav",
-                                             "b.wav"}));
+  ASSERT_EQ(names, (std::vector<std::string>{"V", "a.VOC", "a.wav", "b.VOC", "b.wav", "v.snd",
+                                             "x.wav"}));
   for (const std::string name : {"a.wav", "b.wav", "V"}) EXPECT_EQ(dir.read(name), wav) << name;
-  EXPECT_EQ(header(dir.read("A.VOC"), 19), "Creative Voice File");
-  EXPECT_EQ(header(dir.read("B.VOC"), 19), "Creative Voice File");
-  EXPECT_EQ(header(dir.read("V.SND"), 5), "SOUND");
-  EXPECT_EQ(header(dir.read("X.WAV"), 4), "RIFF");
+  EXPECT_EQ(header(dir.read("a.VOC"), 19), "Creative Voice File");
+  EXPECT_EQ(header(dir.read("b.VOC"), 19), "Creative Voice File");
+  EXPECT_EQ(header(dir.read("v.snd"), 5), "SOUND");
+  EXPECT_EQ(header(dir.read("x.wav"), 4), "RIFF");
 }
 
 TEST(CommandLine, HelpAndVersionAnswerAndAnUnknownOptionIsRefused) {
@@ -104,7 +105,9 @@ TEST(CommandLine, HelpAndVersionAnswerAndAnUnknownOptionIsRefused) {
   ASSERT_NE(usage.output.find("Usage: PELATONE"), std::string::npos);
   for (const std::string word : {"--help", "-h", "--HELP", "-H"}) {
     const auto run = runPelatone(dir.path(), {word});
-    EXPECT_EQ(run.output, usage.output) << word;
+    // The usage screen and then the notes for the host (usage_test.cc).
+    EXPECT_TRUE(run.output.starts_with(usage.output)) << word;
+    EXPECT_GT(run.output.size(), usage.output.size()) << word;
     EXPECT_EQ(run.errors, "") << word;
     EXPECT_EQ(run.status, 0) << word;
   }

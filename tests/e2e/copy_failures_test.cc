@@ -98,7 +98,7 @@ TEST(CopyFailures, ASlashSeparatedPathConvertsTheFileItNames) {
   EXPECT_NE(run.output.find("Copying SND/BELL.WAV to SND/BELL.VOC..."), std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("sampled at 22050 Hz"), std::string::npos);
-  expectNothingLost(dir, "snd/bell.wav", named, "snd/BELL.VOC", 'v');
+  expectNothingLost(dir, "snd/bell.wav", named, "snd/bell.voc", 'v');
 }
 
 }  // namespace

@@ -59,9 +59,11 @@ TEST(ErrorLines, EachNamesTheFileAndTheCauseAndNothingIsTouched) {
       {"61 in a wildcard run", {"a.wav", "b.wav"}, {"out"}, {"*.wav", "out\\*.voc", "v"}, "",
        "pelatone: 'OUT\\A.VOC': error 61: Disk is full\n", 4096},
       {"75 for a single file", {"bell.wav"}, {"out.voc"}, {"bell.wav", "out.voc", "v"}, "",
-       "pelatone: 'OUT.VOC': error 75: Path/File access error\n"},
+       "pelatone: 'OUT.VOC': error 75: Path/File access error; 'OUT.VOC' is a folder: name a "
+       "file in it, as 'OUT.VOC\\*.VOC'\n"},
       {"75 in a wildcard run", {"a.wav", "b.wav"}, {"A.VOC"}, {"*.wav", "*.voc", "v"}, "",
-       "pelatone: 'A.VOC': error 75: Path/File access error\n"},
+       "pelatone: 'A.VOC': error 75: Path/File access error; 'A.VOC' is a folder: name a file "
+       "in it, as 'A.VOC\\*.VOC'\n"},
       {"an Internal type gives the code's meaning", {"bell.wav"}, {}, {}, "bell.wav\n\nv\n",
        "pelatone: '': error 52: Bad file name or number\n"},
   };

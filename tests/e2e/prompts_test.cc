@@ -37,7 +37,7 @@ TEST(Prompts, EmptyCommandLineAsksInputOutputAndFormatInOrder) {
                 "\r\n"
                 "Converting MicroSoft WAV to Creative Labs VOC...\r\n"
                 "\r\n");
-  expectNothingLost(dir, "BELL.WAV", input, "BELL.VOC", 'v');
+  expectNothingLost(dir, "BELL.WAV", input, "bell.voc", 'v');
 }
 
 TEST(Prompts, OnlyTheInputNameGivenAsksOutputAndFormat) {
@@ -46,7 +46,7 @@ TEST(Prompts, OnlyTheInputNameGivenAsksOutputAndFormat) {
   dir.write("BELL.WAV", input);
   const auto run = runPelatone(dir.path(), {"bell.wav"}, {.input = "out.wav\nw\n"});
   EXPECT_EQ(run.status, 0);
-  expectNothingLost(dir, "BELL.WAV", input, "OUT.WAV", 'w');
+  expectNothingLost(dir, "BELL.WAV", input, "out.wav", 'w');
   const std::string out = withFixedClock(run.output);
   EXPECT_TRUE(out.starts_with(kBanner + "Enter output filename: out.wav\r\n\r\n" +
                               kFormatPrompt + "w\r\nCopying BELL.WAV to out.wav...\r\n"))

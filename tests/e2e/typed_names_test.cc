@@ -38,9 +38,9 @@ TEST(TypedNames, EachNameConvertsTheFileItNamesOrChangesNothing) {
   };
   const Case cases[] = {
       // Blanks around a name, typed at a prompt, are no part of it.
-      {"  bell.wav  ", "  out.voc  ", 0, "OUT.VOC"},
-      {"bell.wav", "  *.voc", 0, "BELL.VOC"},
-      {" .\\bell.wav", "sub\\..\\out.voc ", 0, "OUT.VOC"},
+      {"  bell.wav  ", "  out.voc  ", 0, "out.voc"},
+      {"bell.wav", "  *.voc", 0, "bell.voc"},
+      {" .\\bell.wav", "sub\\..\\out.voc ", 0, "out.voc"},
       // A blank inside: a bad output name, an input that matches nothing.
       {"bell.wav", "out x.voc", 64, ""},
       {"bell.wav", "sub\\ out.voc", 64, ""},
@@ -61,8 +61,8 @@ TEST(TypedNames, EachNameConvertsTheFileItNamesOrChangesNothing) {
       {"con.wav", "out.voc", 53, ""},
       // "." and ".." are resolved within the name, past a missing directory.
       {"bell.wav", "NOSUCH\\..\\UP.VOC", 0, "UP.VOC"},
-      {"NOSUCH\\..\\bell.wav", "up.voc", 0, "UP.VOC"},
-      {"NOSUCH\\..\\*.wav", "NOSUCH\\..\\sub\\*.voc", 0, "sub/BELL.VOC"},
+      {"NOSUCH\\..\\bell.wav", "up.voc", 0, "up.voc"},
+      {"NOSUCH\\..\\*.wav", "NOSUCH\\..\\sub\\*.voc", 0, "sub/bell.voc"},
       {"bell.wav", "NOSUCH\\.\\UP.VOC", 76, ""},
   };
   for (const Case& c : cases) {
@@ -97,7 +97,7 @@ TEST(TypedNames, TheCopyingLineShowsTheNamesAsTyped) {
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Copying BELL.WAV to   out.voc  ...\r\n"), std::string::npos)
       << run.output;
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"OUT.VOC", "bell.wav"}));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"bell.wav", "out.voc"}));
 }
 
 TEST(TypedNames, NamesWithBytesAbove7FhAreCreatedFoundAndOpened) {
@@ -105,21 +105,22 @@ TEST(TypedNames, NamesWithBytesAbove7FhAreCreatedFoundAndOpened) {
   for (const std::string name : {"r\xc3\xa9sum\xc3\xa9", "r\xe9sum\xe9"}) {
     SCOPED_TRACE(name);
     const std::string dosName = tailUpperCase(name) + ".VOC";  // only a to z change
+    const std::string typedName = name + ".voc";  // the name the new file takes
     TempDir dir;
     const Bytes bell = wavFile(11025, 300);
     dir.write("bell.wav", bell);
 
     const auto created = runPelatone(dir.path(), {"bell.wav", name + ".voc", "v"});
     EXPECT_EQ(created.status, 0) << created.output;
-    ASSERT_EQ(dir.names(), (std::vector<std::string>{dosName, "bell.wav"}));
-    expectNothingLost(dir, "bell.wav", bell, dosName, 'v');
+    ASSERT_EQ(dir.names(), (std::vector<std::string>{"bell.wav", typedName}));
+    expectNothingLost(dir, "bell.wav", bell, typedName, 'v');
 
     const auto opened = runPelatone(dir.path(), {name + ".voc", "x.wav", "w"});
     EXPECT_EQ(opened.status, 0) << opened.output;
     EXPECT_NE(opened.output.find("Converting Creative Labs VOC to MicroSoft WAV..."),
               std::string::npos)
         << opened.output;
-    const Bytes wav = dir.read("X.WAV");
+    const Bytes wav = dir.read("x.wav");
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
 
@@ -131,8 +132,9 @@ TEST(TypedNames, NamesWithBytesAbove7FhAreCreatedFoundAndOpened) {
         << searched.output;
     const auto typed = runPelatone(dir.path(), {}, {.input = name + ".voc\ny.wav\nw\n"});
     EXPECT_EQ(typed.status, 0) << typed.output;
-    EXPECT_TRUE(dir.exists("Y.WAV"));
-    expectNothingLost(dir, dosName, dir.read(dosName), "Y.WAV", 'w');
+    EXPECT_TRUE(dir.exists(name + ".SND"));  // the * by the found file's own spelling
+    EXPECT_TRUE(dir.exists("y.wav"));
+    expectNothingLost(dir, typedName, dir.read(typedName), "y.wav", 'w');
   }
 }
 

@@ -49,15 +49,15 @@ TEST(TypicalRun, WavToVocFromTheCommandLine) {
   EXPECT_EQ(Bytes(output.begin() + 32, output.end()), Bytes(input.begin() + 32, input.end()));
 }
 
-TEST(TypicalRun, LowerCaseNamesFindTheFileAndCreateTheUpperCaseName) {
+TEST(TypicalRun, LowerCaseNamesFindTheFileAndCreateTheNameAsTyped) {
   TempDir dir;
   const Bytes input = wavFile(8000, 300);
   dir.write("bell.wav", input);
   const auto run = runPelatone(dir.path(), {"bell.wav", "bell.snd", "s"},
                                {.input = "A description\n"});
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"BELL.SND", "bell.wav"}));
-  expectNothingLost(dir, "bell.wav", input, "BELL.SND", 's');
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"bell.snd", "bell.wav"}));
+  expectNothingLost(dir, "bell.wav", input, "bell.snd", 's');
   // The question follows on the same line and wraps at the 80th column.
   EXPECT_NE(run.output.find("Converting MicroSoft WAV to DSound SND Format"
                             "Enter 12 character description for \r\n"

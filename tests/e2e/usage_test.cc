@@ -39,6 +39,30 @@ TEST(Usage, QuestionMarkOrSlashQuestionMarkShowsTheUsageScreenExactly) {
   EXPECT_TRUE(dir.names().empty());
 }
 
+TEST(Usage, HelpAddsTheHostNotesAfterTheUsageScreenAndSlashQuestionMarkDoesNot) {
+  const std::string notes =
+      "\r\n"
+      "On Linux:\r\n"
+      "  Files: 8-bit mono PCM; first convert others, as: sox IN -b 8 -c 1 OUT.WAV\r\n"
+      "  Names are DOS names, 8.3 in any case; a longer one is not seen, and a link\r\n"
+      "  gives it a short one: ln -s 'voice memo 1.wav' MEMO1.WAV\r\n"
+      "  Quote wildcards, so that the shell leaves them: pelatone '*.wav' '*.voc' v\r\n"
+      "  PELATONE_CHIME=auto|on|off: when the chime sounds (auto: at a terminal).\r\n"
+      "  man pelatone tells the rest.\r\n";
+  TempDir dir;
+  for (const std::string word : {"--help", "-h", "--HELP", "-H"}) {
+    const auto run = runPelatone(dir.path(), {word});
+    EXPECT_EQ(run.output, kUsage + notes) << word;
+    EXPECT_EQ(run.errors, "") << word;
+    EXPECT_EQ(run.status, 0) << word;
+  }
+  // The screen alone, without a note for the host.
+  const auto slash = runPelatone(dir.path(), {"/?"});
+  EXPECT_EQ(slash.output, kUsage);
+  EXPECT_EQ(slash.output.find("On Linux"), std::string::npos);
+  EXPECT_TRUE(dir.names().empty());
+}
+
 TEST(Usage, AFurtherWordMakesItAnOrdinaryTail) {
   TempDir dir;
   // "/?" and "x" are then the input and output names; nothing matches.

@@ -31,11 +31,12 @@ TEST(Wildcards, ThreeMatchesConvertInDirectoryOrderSkippingHiddenFilesAndDirecto
   EXPECT_LT(b, c);
   EXPECT_NE(c, std::string::npos);
   EXPECT_EQ(count(run.output, "Copying "), 3u);
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{".H.WAV", "A.VOC", "A.WAV", "B.VOC",
-                                                   "C.VOC", "D.WAV", "b.Wav", "c.wav"}));
+  // The screen shows DOS names; each new file takes its source's own base.
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{".H.WAV", "A.VOC", "A.WAV", "D.WAV", "b.VOC",
+                                                   "b.Wav", "c.VOC", "c.wav"}));
   expectNothingLost(dir, "A.WAV", inA, "A.VOC", 'v');
-  expectNothingLost(dir, "b.Wav", inB, "B.VOC", 'v');
-  expectNothingLost(dir, "c.wav", inC, "C.VOC", 'v');
+  expectNothingLost(dir, "b.Wav", inB, "b.VOC", 'v');
+  expectNothingLost(dir, "c.wav", inC, "c.VOC", 'v');
 }
 
 TEST(Wildcards, OutputPatternsNameEachOutput) {

@@ -52,7 +52,7 @@ class PlainTerminal(unittest.TestCase):
                                   capture_output=True, timeout=10, check=True,
                                   env=dict(os.environ, TERM="dumb"))
             self.pipe_transcript = as_shown(pipe.stdout)
-            with open(os.path.join(other, "BELL.VOC"), "rb") as f:
+            with open(os.path.join(other, "bell.voc"), "rb") as f:
                 self.voc = f.read()
 
     def run_session(self, argv, term):
@@ -63,10 +63,10 @@ class PlainTerminal(unittest.TestCase):
     def assertConverted(self, session):
         self.assertEqual(session.wait(), 0, session.output)
         self.assertNotIn(b"\x1b", session.output)
-        self.assertEqual(sorted(os.listdir(self.dir)), ["BELL.VOC", "bell.wav"])
-        with open(os.path.join(self.dir, "BELL.VOC"), "rb") as f:
+        self.assertEqual(sorted(os.listdir(self.dir)), ["bell.voc", "bell.wav"])
+        with open(os.path.join(self.dir, "bell.voc"), "rb") as f:
             self.assertEqual(f.read(), self.voc)
-        os.remove(os.path.join(self.dir, "BELL.VOC"))
+        os.remove(os.path.join(self.dir, "bell.voc"))
 
     def test_replies_typed_with_the_terminals_own_echo_and_backspace(self):
         for name, term in PLAIN_TERMS.items():

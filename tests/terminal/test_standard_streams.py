@@ -242,7 +242,7 @@ class StandardStreams(unittest.TestCase):
                 (OUTPUT_PROMPT, b"bell.snd\r", b"bell.snd"),
                 (FORMAT_PROMPT, b"s\r", b"s"),
                 (DESCRIPTION_PROMPT, b"Door bell\r", b"Door bell"),
-            ], "BELL.SND"),
+            ], "bell.snd"),
             ("headerless, a refused speed, the size after the listing",
              ["TAKE.RAW", "TAKE.WAV", "W"], [
                  (SPEED_PROMPT, b"fast\r", b"fast"),

@@ -144,7 +144,7 @@ class TerminalRuns(unittest.TestCase):
             make_tone(MAKE_TONE, os.path.join(other, "bell.wav"))
             subprocess.run([PELATONE, "bell.wav", "bell.voc", "v"], cwd=other, check=True,
                            stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL, timeout=10)
-            with open(os.path.join(other, "BELL.VOC"), "rb") as f:
+            with open(os.path.join(other, "bell.voc"), "rb") as f:
                 self.assertEqual(voc, f.read())
 
     def test_mode_restored_after_every_other_way_out(self):

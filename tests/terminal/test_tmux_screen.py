@@ -142,8 +142,8 @@ class TmuxScreen(unittest.TestCase):
 
         with open(wav_path, "rb") as f:
             self.assertEqual(f.read(), wav)
-        self.assertEqual(sorted(os.listdir(work.name)), ["BELL.SND", "bell.wav"])
-        with open(os.path.join(work.name, "BELL.SND"), "rb") as f:
+        self.assertEqual(sorted(os.listdir(work.name)), ["bell.snd", "bell.wav"])
+        with open(os.path.join(work.name, "bell.snd"), "rb") as f:
             snd = f.read()
         self.assertEqual(len(snd), len(wav))
         self.assertEqual(snd[128:], wav[128:])

@@ -110,6 +110,12 @@ DosResult<int> DosFiles::open(const ResolvedName& name, Access access) {
 }
 
 std::optional<int> DosFiles::openAsSpelled(std::string_view name, Access access) {
+  if (!spelled_.hostPath.empty() && withoutSurroundingBlanks(name) == spelled_.dosName) {
+    const int fd =
+        host_.open(spelled_.hostPath.c_str(), openFlagsFor(access) | kHostOpenFlags, 0666);
+    if (fd < 0) return std::nullopt;
+    return adoptRegularFile(fd);
+  }
   const ParsedName parsed = parseDosName(name);
   if (parsed.problem != NameProblem::none || parsed.components.empty()) return std::nullopt;
   for (const std::string& part : parsed.components)

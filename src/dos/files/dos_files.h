@@ -101,11 +101,21 @@ class DosFiles {
   /// in the listing before any stat of the name itself.
   ResolvedName resolve(std::string_view name, NameUse use = NameUse::existingFile) const;
 
+  /// The user's own spelling of a name about to be made, such as
+  /// "out\\DRUM.voc" for OUT\\DRUM.VOC (the same name without regard to
+  /// case). Until the next call, a lookup of exactly `dosName` that finds no
+  /// entry under any spelling gives the host path with the spelling's last
+  /// component, so that a file created there takes it: names are compared
+  /// as before, an existing entry keeps its own spelling, and directories
+  /// stand as the host has them. openAsSpelled of `dosName` then opens what
+  /// that lookup gave. A spelling that is not dosName's spells nothing.
+  void spellNewName(std::string_view dosName, std::string_view spelling);
   /// INT 21h 3Dh: opens an existing file; gives a handle.
   DosResult<int> open(const ResolvedName& name, Access access);
   /// Opens an existing regular file that every component of the DOS name
   /// names in exactly the spelling given (as resolve and open would find
-  /// it, since the exact spelling wins), with one host open and its stat.
+  /// it, since the exact spelling wins), or the host path the latest lookup
+  /// of a spelled name gave (spellNewName), with one host open and its stat.
   /// Gives nothing, and leaves nothing open or recorded, when that is not
   /// so: the caller then resolves the name and opens it the usual way.
   std::optional<int> openAsSpelled(std::string_view name, Access access);
@@ -213,7 +223,7 @@ class DosFiles {
   void enterDirectory(Walk& walk, std::string_view form, std::string_view typed) const;
   void resolveDirectoryItself(Walk& walk, ResolvedName& resolved) const;
   void resolveEntry(Walk& walk, std::string_view last, NameUse use,
-                    ResolvedName& resolved) const;
+                    std::string_view newSpelling, ResolvedName& resolved) const;
   DosResult<int> openHost(const ResolvedName& name, int flags, bool creating);
   /// A new handle for an open host file when it is a regular file (only
   /// those are files to DOS); otherwise the file is closed and nothing given.
@@ -270,6 +280,15 @@ class DosFiles {
   const PendingEntry* pendingFor(const std::string& targetPath) const;
   PendingEntry* pendingFor(const std::string& targetPath);
   unsigned replacementsMade_ = 0;
+  /// The name spellNewName spells: its DOS name without the blanks around
+  /// it, the spelling's last component, and the host path its latest
+  /// lookup gave.
+  struct SpelledName {
+    std::string dosName;
+    std::string last;
+    std::string hostPath;
+  };
+  mutable SpelledName spelled_;
   DosError lastError_ = DosError::none;
 };
 

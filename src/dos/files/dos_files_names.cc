@@ -144,8 +144,23 @@ struct DosFiles::Walk {
   }
 };
 
+void DosFiles::spellNewName(std::string_view dosName, std::string_view spelling) {
+  spelled_ = SpelledName{};
+  dosName = withoutSurroundingBlanks(dosName);
+  spelling = withoutSurroundingBlanks(spelling);
+  if (spelling.empty() || !equalsIgnoringCase(dosName, spelling)) return;
+  const ParsedName parsed = parseDosName(spelling);
+  if (parsed.problem != NameProblem::none || parsed.components.empty()) return;
+  const std::string& last = parsed.components.back();
+  if (last == "." || last == "..") return;
+  spelled_.dosName = dosName;
+  spelled_.last = last;
+}
+
 ResolvedName DosFiles::resolve(std::string_view name, NameUse use) const {
   lookedUp_.reset();
+  const bool spelled =
+      !spelled_.dosName.empty() && withoutSurroundingBlanks(name) == spelled_.dosName;
   NameParts& parsed = nameParts_;
   takeNameApart(name, LastComponent::fileName, parsed);
   ResolvedName resolved;
@@ -169,11 +184,13 @@ ResolvedName DosFiles::resolve(std::string_view name, NameUse use) const {
   if (last == "." || last == "..")
     resolveDirectoryItself(walk, resolved);
   else
-    resolveEntry(walk, last, use, resolved);
+    resolveEntry(walk, last, use, spelled ? std::string_view(spelled_.last) : std::string_view(),
+                 resolved);
   resolved.directoryExists = !walk.missing;
   resolved.dosPath = walk.relative
                          ? DosPathText::relative(host_, walk.levelsUp, std::move(walk.dosParts))
                          : DosPathText::absolute(walk.dosParts);
+  if (spelled) spelled_.hostPath = resolved.hostPath;
   return resolved;
 }
 
@@ -212,16 +229,20 @@ void DosFiles::resolveDirectoryItself(Walk& walk, ResolvedName& resolved) const 
       !walk.missing && walk.directoryInfo && S_ISDIR(walk.directoryInfo->st_mode);
 }
 
-// The last component: an entry of the directory walked to.
+// The last component: an entry of the directory walked to, found without
+// regard to case; a name not there takes its upper-case DOS name or the new
+// spelling, when one is given (a component equal to `last` but for case).
 void DosFiles::resolveEntry(Walk& walk, std::string_view last, NameUse use,
-                            ResolvedName& resolved) const {
+                            std::string_view newSpelling, ResolvedName& resolved) const {
   resolved.hostDirectory = walk.hostPath();
   std::optional<Match> entry =
       walk.missing ? std::nullopt
                    : matchEntry(resolved.hostDirectory, walk.directoryInfo, last, false, use);
   walk.missing = walk.missing || walk.removed();
   const std::string_view dosName = walk.addDosPart(last);
-  resolved.hostPath = entry ? std::move(entry->path) : childPath(resolved.hostDirectory, dosName);
+  const bool spelled = !newSpelling.empty() && equalsIgnoringCase(newSpelling, last);
+  resolved.hostPath = entry ? std::move(entry->path)
+                            : childPath(resolved.hostDirectory, spelled ? newSpelling : dosName);
   resolved.fileExists = entry && entry->statted && S_ISREG(entry->info.st_mode);
   resolved.isDirectory = entry && entry->statted && S_ISDIR(entry->info.st_mode);
   resolved.nameTaken = entry.has_value();

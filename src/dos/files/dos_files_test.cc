@@ -310,6 +310,40 @@ TEST_F(DosFilesTest, CreatesUnderTheUpperCaseName) {
                                                     "Sounds", "bell.wav"}));
 }
 
+TEST_F(DosFilesTest, ASpelledNameIsCreatedInItsSpellingAndComparedAsBefore) {
+  struct Case {
+    std::string dosName, spelling;
+    std::string hostPath;  // what the lookup of dosName gives
+  };
+  const Case cases[] = {
+      {"NEW.VOC", "new.voc", host("new.voc")},
+      {"SOUNDS\\DRUM.VOC", "sounds\\drum.voc", host("Sounds/drum.voc")},  // the folder as it is
+      {"MIXED.VOC", "mixed.voc", host("Mixed.Voc")},  // an existing file keeps its spelling
+      {"BELL.WAV", "BELL.WAV", host("bell.wav")},
+      {"NEW.VOC", "other.voc", host("NEW.VOC")},  // not the name's spelling: none
+      {" NEW. ", "new.", host("new")},            // blanks and a trailing dot as DOS drops them
+  };
+  for (const Case& c : cases) {
+    files_.spellNewName(c.dosName, c.spelling);
+    EXPECT_EQ(files_.resolve(c.dosName, NameUse::newFile).hostPath, c.hostPath) << c.dosName;
+    // Any other name is looked up as before.
+    EXPECT_EQ(files_.resolve("OTHER.VOC", NameUse::newFile).hostPath, host("OTHER.VOC"));
+  }
+
+  files_.spellNewName("SOUNDS\\NEW.WAV", "Sounds\\new.wav");
+  const DosResult<int> made = files_.create(files_.resolve("SOUNDS\\NEW.WAV", NameUse::newFile));
+  ASSERT_TRUE(made.ok());
+  EXPECT_EQ(files_.close(made.value), DosError::none);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "Sounds" / "new.wav"));
+  // The open as spelled of the DOS name finds the file just made.
+  const std::optional<int> opened = files_.openAsSpelled("SOUNDS\\NEW.WAV", Access::readWrite);
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_EQ(files_.close(*opened), DosError::none);
+  // The next spelling replaces it: the name is then looked up as before.
+  files_.spellNewName("X.WAV", "x.wav");
+  EXPECT_FALSE(files_.openAsSpelled("SOUNDS\\NEW.WAV", Access::readWrite).has_value());
+}
+
 TEST_F(DosFilesTest, ReadsAndWritesAtThePositionOfEachHandle) {
   const ResolvedName name = files_.resolve("BELL.WAV");
   const DosResult<int> first = files_.open(name, Access::readWrite);

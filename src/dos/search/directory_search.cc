@@ -135,7 +135,7 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
       return step;
     }
     if (!entry.value.isFile) continue;
-    FoundFile found{std::string(spelling.dosNameText()), 0, 0, 0};
+    FoundFile found{std::string(spelling.dosNameText()), names[spelling.hostIndex], 0, 0, 0};
     found.size = entry.value.size > 0xFFFFFFFF ? 0xFFFFFFFFu
                                                : static_cast<std::uint32_t>(entry.value.size);
     // Files made together mostly share their time: it is converted once.

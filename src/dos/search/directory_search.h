@@ -17,6 +17,7 @@ namespace pelatone::dos {
 
 struct FoundFile {
   std::string name;          // upper case, 8.3
+  std::string hostName;      // the same name as the host spells it
   std::uint32_t size = 0;
   std::uint16_t time = 0;    // DOS packed time: hours, minutes, seconds / 2
   std::uint16_t date = 0;    // DOS packed date: years since 1980, month, day

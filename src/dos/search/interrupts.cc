@@ -101,6 +101,7 @@ Interrupts::~Interrupts() = default;
 
 RegisterRecord Interrupts::call(int number, const RegisterRecord& in, DataSegment& data) {
   searchFailure_ = DosError::none;
+  foundHostName_.clear();
   RegisterRecord out = in;
   if (number != kDosServices) return out;
   const int function = word(in.ax) >> 8;
@@ -109,7 +110,7 @@ RegisterRecord Interrupts::call(int number, const RegisterRecord& in, DataSegmen
     transferAreaOffset_ = word(in.dx);
   } else if (function == kFindFirst) {
     const std::string text = textAt(data, word(in.dx));
-    const SearchStep step = search_->findFirst(text);
+    SearchStep step = search_->findFirst(text);
     searchFailure_ = step.failure;
     if (step.status != SearchStatus::found) {
       setCarry(out, errorCodeFor(step.status));
@@ -119,6 +120,7 @@ RegisterRecord Interrupts::call(int number, const RegisterRecord& in, DataSegmen
       const SegmentBytes area(data, transferAreaOffset_);
       fillSearch(area, shown, static_cast<std::uint8_t>(word(in.cx)));
       fillFound(area, step);
+      foundHostName_ = std::move(step.file.hostName);
       clearCarry(out);
     }
   } else if (function == kFindNext) {
@@ -130,6 +132,7 @@ RegisterRecord Interrupts::call(int number, const RegisterRecord& in, DataSegmen
       setCarry(out, kNoMoreFilesCode);
     } else {
       fillFound(area, step);
+      foundHostName_ = std::move(step.file.hostName);
       clearCarry(out);
     }
   }

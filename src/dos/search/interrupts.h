@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "dos/files/dos_files.h"
 
@@ -57,9 +58,13 @@ class Interrupts {
   /// or the condition of a directory entry it could not look at; none when
   /// there was none.
   DosError searchFailure() const { return searchFailure_; }
+  /// The file the last call's search found, as the host spells it (the
+  /// transfer area holds its upper-case DOS name); empty when it found none.
+  const std::string& foundHostName() const { return foundHostName_; }
 
  private:
   DosError searchFailure_ = DosError::none;
+  std::string foundHostName_;
   std::uint16_t transferAreaOffset_ = 0x80;
   std::unique_ptr<DirectorySearch> search_;
 };
