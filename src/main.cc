@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/program_end.h"
+#include "dos/devices/chime_choice.h"
 #include "dos/devices/error_output.h"
 #include "dos/process/program_segment.h"
 #include "dos/process/standard_handles.h"
@@ -26,6 +27,13 @@ int main(int argc, char** argv) {
   settings.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   if (const char* comspec = std::getenv("COMSPEC")) settings.comspec = comspec;
   settings.plainTerminal = pelatone::dos::isPlainTerminal(std::getenv("TERM"));
+  // Tones that nobody can hear take no time: scripts and pipes wait for no
+  // chime.
+  const auto device = pelatone::dos::chimeDevice(
+      pelatone::dos::audioEnvironment(),
+      settings.outputIsTerminal || isatty(STDERR_FILENO) == 1);
+  settings.toneTiming = device ? pelatone::dos::ToneTiming::real : pelatone::dos::ToneTiming::none;
+  if (device) settings.audioDevice = *device;
   settings.commandTail =
       pelatone::dos::commandTailFromArguments(argc, argv);
 
@@ -36,7 +44,12 @@ int main(int argc, char** argv) {
   try {
     pelatone::Machine machine(settings);
     auto program = std::make_unique<pelatone::Program>(machine);
-    return pelatone::runProgram(*program);
+    const int status = pelatone::runProgram(*program);
+    // A sound device that has not answered holds a thread inside its
+    // library, whose exit handlers could wait for it: the process ends
+    // without them. Everything the run wrote has been written by now.
+    if (machine.speaker.soundBusy()) std::_Exit(status);
+    return status;
   } catch (const std::exception& failure) {
     pelatone::dos::ErrorOutput(STDERR_FILENO, false, false)
         .writeLine(std::string("pelatone: cannot run: ") + failure.what());

@@ -1,9 +1,11 @@
 // The host stand-ins for the PC and DOS that one run of the program uses.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "dos/command/command_interpreter.h"
+#include "dos/devices/alsa_sound.h"
 #include "dos/devices/clock.h"
 #include "dos/devices/error_output.h"
 #include "dos/devices/keyboard.h"
@@ -25,6 +27,8 @@ struct MachineSettings {
   std::string comspec;      // empty when COMSPEC is unset
   std::string commandTail;  // the program segment's tail
   dos::ToneTiming toneTiming = dos::ToneTiming::real;
+  /// The ALSA device the tones are heard on; empty: they are not heard.
+  std::string audioDevice;
 };
 
 struct Machine {
@@ -43,7 +47,10 @@ struct Machine {
                      !settings.plainTerminal),
         errorOutput(settings.errorFd, settings.inputIsTerminal && !settings.outputIsTerminal,
                     settings.outputIsTerminal),
-        speaker(settings.toneTiming),
+        speaker(settings.toneTiming,
+                settings.audioDevice.empty()
+                    ? nullptr
+                    : std::make_unique<dos::AlsaSound>(settings.audioDevice)),
         interpreter(files, video, settings.comspec),
         interrupts(files),
         commandTail(settings.commandTail) {}
