@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/program_end.h"
+#include "dos/devices/alsa_sound.h"
 #include "dos/devices/chime_choice.h"
 #include "dos/devices/error_output.h"
 #include "dos/process/program_segment.h"
@@ -42,13 +43,16 @@ int main(int argc, char** argv) {
   // host refusing memory before the run starts) is told in one line, not
   // left to abort the process.
   try {
-    pelatone::Machine machine(settings);
-    auto program = std::make_unique<pelatone::Program>(machine);
-    const int status = pelatone::runProgram(*program);
+    int status = 0;
+    {
+      pelatone::Machine machine(settings);
+      auto program = std::make_unique<pelatone::Program>(machine);
+      status = pelatone::runProgram(*program);
+    }
     // A sound device that has not answered holds a thread inside its
     // library, whose exit handlers could wait for it: the process ends
-    // without them. Everything the run wrote has been written by now.
-    if (machine.speaker.soundBusy()) std::_Exit(status);
+    // without them, once the machine has put away what it holds.
+    if (pelatone::dos::AlsaSound::anyAtWork()) std::_Exit(status);
     return status;
   } catch (const std::exception& failure) {
     pelatone::dos::ErrorOutput(STDERR_FILENO, false, false)

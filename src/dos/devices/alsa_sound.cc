@@ -1,5 +1,6 @@
 #include "dos/devices/alsa_sound.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -18,7 +19,7 @@ namespace {
 constexpr std::int16_t kAmplitude = 6000;  // well below full scale: a chime, not an alarm
 // What the device holds before it starts to play: room for the program's
 // thread to be late with a tone without a gap in the sound.
-constexpr unsigned kLatencyMicroseconds = 30000;
+constexpr unsigned kLatencyMicroseconds = 50000;
 // At most this many frames are rendered ahead of a write, so that a stop
 // cuts even a long tone soon.
 constexpr std::size_t kFramesAWrite = 4800;
@@ -29,6 +30,8 @@ struct Tone {
   int frequency;
   int steps;
 };
+
+std::atomic<int> threadsAtWork{0};
 }  // namespace
 
 struct AlsaSound::Shared {
@@ -111,6 +114,7 @@ void playOn(const std::shared_ptr<AlsaSound::Shared>& s) {
   s->tones.clear();
   s->running = false;
   s->changed.notify_all();
+  --threadsAtWork;
 }
 
 }  // namespace
@@ -133,8 +137,10 @@ void AlsaSound::begin(int frequency, int steps) {
   if (!shared_->running) {
     // Never joined: when the device does not answer, the thread is left
     // behind, and the process ends without waiting for it.
+    ++threadsAtWork;
     std::thread thread = threadWithoutSignals([s = shared_] { playOn(s); });
     if (!thread.joinable()) {
+      --threadsAtWork;
       shared_->failed = true;
       shared_->tones.clear();
       return;
@@ -158,9 +164,6 @@ bool AlsaSound::drain(Clock::time_point deadline) {
   return shared_->changed.wait_until(lock, deadline, [this] { return !shared_->running; });
 }
 
-bool AlsaSound::busy() const {
-  std::lock_guard lock(shared_->mutex);
-  return shared_->running;
-}
+bool AlsaSound::anyAtWork() { return threadsAtWork > 0; }
 
 }  // namespace pelatone::dos

@@ -26,7 +26,10 @@ class AlsaSound : public ToneSound {
   void begin(int frequency, int steps) override;
   void stop() override;
   bool drain(Clock::time_point deadline) override;
-  bool busy() const override;
+  /// True while the thread of any sound is at work, perhaps inside a call
+  /// of ALSA's that does not come back: the process must then end without
+  /// the host's exit handlers (std::_Exit), which could wait on it.
+  static bool anyAtWork();
 
   struct Shared;
 

@@ -55,9 +55,6 @@ class Speaker {
   /// Blocks until the queue has played out and its sound has been heard,
   /// but not beyond `longestHearing` from the start of the series.
   void waitHeard() const;
-  /// True while the sound is inside a call of its device that has not come
-  /// back: the process must not run the host's exit handlers then.
-  bool soundBusy() const { return sound_ && sound_->busy(); }
   /// Blocks until at most `maxWaiting` tones wait and the tone that plays
   /// has at most `maxStepsLeft` steps left.
   void waitForRoom(int maxWaiting, int maxStepsLeft) const;

@@ -19,9 +19,6 @@ class ToneSound {
   /// Blocks until every tone begun has been heard, or until `deadline`;
   /// true when it was heard (or nothing can be).
   virtual bool drain(Clock::time_point deadline) = 0;
-  /// True while a call into the device has not come back: the process must
-  /// then end without the host's exit handlers, which could wait on it.
-  virtual bool busy() const = 0;
 };
 
 }  // namespace pelatone::dos
