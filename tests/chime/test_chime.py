@@ -133,17 +133,24 @@ def run_piped(cwd, environment):
     return done.returncode, time.monotonic() - started, done.stderr
 
 
-def run_on_terminal(test, cwd, changes):
-    """A run on a pseudo-terminal with standard error in a file of its own:
-    (status, seconds until the terminal was let go, standard error)."""
-    errors = os.path.join(cwd, "..", os.path.basename(cwd) + ".stderr")
+def run_on_terminal(test, cwd, changes, errors_only=False):
+    """A run on a pseudo-terminal: (status, seconds until the terminal was
+    let go, standard error). Standard error goes to a file of its own, or,
+    `errors_only`, standard error alone is on the terminal (standard output
+    goes to a file)."""
+    side = os.path.join(cwd, "..", os.path.basename(cwd) + ".side")
     env = {name: None for name in ("PELATONE_CHIME", "PELATONE_AUDIO_DEVICE", "PULSE_SERVER")}
     env.update(changes)
     started = time.monotonic()
-    session = PtySession([PELATONE] + ARGV, cwd, env=env, stderr=errors)
+    if errors_only:
+        session = PtySession([PELATONE] + ARGV, cwd, env=env, stdout=side)
+    else:
+        session = PtySession([PELATONE] + ARGV, cwd, env=env, stderr=side)
     test.addCleanup(session.kill)
     status = session.wait()
-    with open(errors, "rb") as f:
+    if errors_only:
+        return status, session.ended_at - started, session.output
+    with open(side, "rb") as f:
         return status, session.ended_at - started, f.read()
 
 
@@ -318,8 +325,11 @@ class WhenItSounds(unittest.TestCase):
         empty_runtime = os.path.join(folder.path, "runtime")
         os.mkdir(empty_runtime, 0o700)
         rows = (
-            # (PELATONE_CHIME, terminal, route, sounds)
+            # (PELATONE_CHIME, terminal, route, sounds); the terminal
+            # "errors" holds standard error alone
             (None, True, True, True),
+            (None, "errors", True, True),
+            (None, "errors", False, False),
             (None, False, True, False),
             (None, True, False, False),
             (None, False, False, False),
@@ -348,7 +358,8 @@ class WhenItSounds(unittest.TestCase):
                     changes = {"PELATONE_CHIME": chime, "XDG_RUNTIME_DIR": empty_runtime,
                                "PELATONE_AUDIO_DEVICE": f"file:'{capture}',wav" if route else None}
                     if terminal:
-                        status, seconds, errors = run_on_terminal(self, cwd, changes)
+                        status, seconds, errors = run_on_terminal(
+                            self, cwd, changes, errors_only=terminal == "errors")
                     else:
                         status, seconds, errors = run_piped(cwd, clean_environment(**changes))
                     self.assertEqual((status, errors), (0, b""))
