@@ -203,6 +203,9 @@ class PulseServer:
         os.mkdir(self.runtime, 0o700)
         os.mkdir(home, 0o700)
         self.environment = clean_environment(XDG_RUNTIME_DIR=self.runtime, HOME=home)
+        self.socket = os.path.join(self.runtime, "pulse", "native")
+        # The tools name the server, so that none of them starts one of its own.
+        self.server = "--server=unix:" + self.socket
         self.log = open(os.path.join(work.name, "daemon.log"), "wb")
         test.addCleanup(self.log.close)
         # -n: only the modules given; as root (CI) it runs too, with a warning.
@@ -217,12 +220,11 @@ class PulseServer:
             stderr=self.log)
         test.addCleanup(self.stop)
         deadline = time.monotonic() + 10
-        while subprocess.run(["pactl", "info"], env=self.environment, stdout=subprocess.DEVNULL,
+        while subprocess.run(["pactl", self.server, "info"], env=self.environment, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL).returncode != 0:
             if time.monotonic() > deadline or self.daemon.poll() is not None:
                 test.fail("the PulseAudio daemon did not start; its log:\n" + self.log_text())
             time.sleep(0.05)
-        self.socket = os.path.join(self.runtime, "pulse", "native")
         test.assertTrue(os.path.exists(self.socket), self.socket)
 
     def log_text(self):
@@ -234,12 +236,12 @@ class PulseServer:
         """Starts recording the null sink's monitor into `path`; returns
         the recorder once it records."""
         recorder = subprocess.Popen(
-            ["parec", "--device=chime.monitor", "--format=s16le", f"--rate={RATE}",
+            ["parec", self.server, "--device=chime.monitor", "--format=s16le", f"--rate={RATE}",
              "--channels=1", "--raw", "--latency-msec=10", path],
             env=self.environment, stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 10
         while b"parec" not in subprocess.run(
-                ["pactl", "list", "source-outputs"], env=self.environment,
+                ["pactl", self.server, "list", "source-outputs"], env=self.environment,
                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout:
             if time.monotonic() > deadline or recorder.poll() is not None:
                 recorder.kill()
