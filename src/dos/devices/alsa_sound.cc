@@ -88,10 +88,11 @@ void playOn(const std::shared_ptr<AlsaSound::Shared>& s) {
   AlsaLibrary::Pcm* pcm = openDevice(alsa, s->device);
   SquareWave wave(AlsaSound::sampleRate, kAmplitude);
   std::vector<std::int16_t> frames;
+  bool failed = pcm == nullptr;
   std::unique_lock lock(s->mutex);
-  while (pcm != nullptr) {
+  while (!failed) {
     s->changed.wait(lock, [&] { return !s->tones.empty() || s->draining; });
-    if (s->tones.empty()) break;
+    if (s->tones.empty()) break;  // drained: all that began is written
     frames.clear();
     while (!s->tones.empty() && frames.size() < kFramesAWrite) {
       Tone& tone = s->tones.front();
@@ -99,11 +100,9 @@ void playOn(const std::shared_ptr<AlsaSound::Shared>& s) {
       if (--tone.steps == 0) s->tones.pop_front();
     }
     lock.unlock();
-    const bool played = writeAll(*alsa, pcm, frames);
+    failed = !writeAll(*alsa, pcm, frames);
     lock.lock();
-    if (!played) break;
   }
-  const bool failed = pcm == nullptr || !s->tones.empty();
   lock.unlock();
   if (pcm != nullptr) {
     if (!failed) alsa->drain(pcm);
