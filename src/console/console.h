@@ -54,6 +54,9 @@ class Console {
   void beep();
   void clearScreen();
   void playTone(int frequency, float duration);
+  /// Waits until the tones queued have played and been heard (for a short
+  /// while at most: Speaker::waitHeard).
+  void waitForTones();
   void stopTones();
   int cursorRow() const;
   int cursorColumn() const;

@@ -47,6 +47,11 @@ void Console::playTone(int frequency, float duration) {
   d_.speaker.queue(frequency, steps);
 }
 
+void Console::waitForTones() {
+  d_.video.flush();
+  d_.speaker.waitHeard();
+}
+
 void Console::stopTones() { d_.speaker.stop(); }
 
 int Console::cursorRow() const { return d_.video.cursorRow(); }

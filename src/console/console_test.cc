@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -181,16 +182,18 @@ TEST(ToneSteps, DurationInTicksToSteps) {
   for (const auto& c : cases) EXPECT_EQ(toneSteps(c.ticks), c.steps) << c.ticks;
 }
 
+// Tones that playTone refuses with failure 5.
+const struct {
+  int frequency;
+  float duration;
+} kRefusedTones[] = {
+    {30, 1.0f}, {1, 1.0f}, {36, 1.0f}, {-1, 1.0f}, {32768, 1.0f},
+    {1000, -1.0f}, {1000, -0.01f}, {1000, 65536.0f},
+    {1000, 65535.5f},  // rounds to 65536 ticks
+};
+
 TEST_F(ConsoleOnFile, PlayToneRanges) {
-  const struct {
-    int frequency;
-    float duration;
-  } refused[] = {
-      {30, 1.0f}, {1, 1.0f}, {36, 1.0f}, {-1, 1.0f}, {32768, 1.0f},
-      {1000, -1.0f}, {1000, -0.01f}, {1000, 65536.0f},
-      {1000, 65535.5f},  // rounds to 65536 ticks
-  };
-  for (const auto& c : refused) {
+  for (const auto& c : kRefusedTones) {
     expectFailure(5, [&] { f.console.playTone(c.frequency, c.duration); },
                   std::to_string(c.frequency) + " Hz, " + std::to_string(c.duration));
   }
@@ -207,6 +210,26 @@ TEST_F(ConsoleOnFile, PlayToneRanges) {
   f.console.playTone(30, 0.0f);  // no frequency check for a stop
   EXPECT_TRUE(f.speaker.idle());
   EXPECT_EQ(f.speaker.waiting(), 0);
+}
+
+// Where nothing can be heard the speaker has no timing: playTone still
+// refuses what it refuses, but a tone of an hour, the wait for the tones and
+// the bell's wait for the speaker all return at once.
+TEST_F(ConsoleOnFile, WhereNothingIsHeardPlayToneChecksAndNothingWaits) {
+  dos::Speaker silent(dos::ToneTiming::none);
+  Console console(Devices{f.video, f.keyboard, silent, f.interpreter, f.interrupts, f.clock, {}});
+  for (const auto& c : kRefusedTones) {
+    expectFailure(5, [&] { console.playTone(c.frequency, c.duration); },
+                  std::to_string(c.frequency) + " Hz, " + std::to_string(c.duration));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 3; ++i) console.playTone(1000, 65535.0f);
+  console.waitForTones();
+  console.beep();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_TRUE(silent.idle());
+  EXPECT_EQ(silent.waiting(), 0);
+  EXPECT_EQ(written(), "\x07");
 }
 
 // Both waits for the speaker are held up by a tone of an hour until the

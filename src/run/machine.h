@@ -1,10 +1,12 @@
 // The host stand-ins for the PC and DOS that one run of the program uses.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dos/command/command_interpreter.h"
+#include "dos/devices/alsa_sound.h"
 #include "dos/devices/clock.h"
 #include "dos/devices/error_output.h"
 #include "dos/devices/keyboard.h"
@@ -29,6 +31,8 @@ struct MachineSettings {
   /// blank of its own is told from two words only here.
   std::vector<std::string> arguments;
   dos::ToneTiming toneTiming = dos::ToneTiming::real;
+  /// The ALSA device the tones are heard on; empty: they are not heard.
+  std::string audioDevice;
 };
 
 struct Machine {
@@ -47,7 +51,10 @@ struct Machine {
                      !settings.plainTerminal),
         errorOutput(settings.errorFd, settings.inputIsTerminal && !settings.outputIsTerminal,
                     settings.outputIsTerminal),
-        speaker(settings.toneTiming),
+        speaker(settings.toneTiming,
+                settings.audioDevice.empty()
+                    ? nullptr
+                    : std::make_unique<dos::AlsaSound>(settings.audioDevice)),
         interpreter(files, video, settings.comspec),
         interrupts(files),
         commandTail(settings.commandTail),

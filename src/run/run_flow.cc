@@ -182,6 +182,8 @@ void completionChime(console::Console& console) {
     console.playTone(frequency, kChimeToneTicks);
   for (int frequency = 5000; frequency >= 1000; frequency -= 100)
     console.playTone(frequency, kChimeToneTicks);
+  // The end stops every tone: the last ones are heard first.
+  console.waitForTones();
 }
 
 namespace {

@@ -64,6 +64,9 @@ for library in libc6 libstdc++6; do
   [[ ", $depends" == *", $library (>= "* ]] ||
     fail "Depends '$depends' does not name $library with a version"
 done
+# ALSA's library is loaded at run time for the chime, never linked.
+[ "$(field Recommends)" = libasound2 ] || fail "Recommends is '$(field Recommends)', not libasound2"
+[[ $depends != *libasound* ]] || fail "Depends '$depends' names ALSA's library"
 
 # The file list: exactly these files, owned by root.
 contents=$(dpkg-deb --contents "$deb")

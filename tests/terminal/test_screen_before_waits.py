@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """What the program has written stands on the terminal before it waits: the
 last lines of a conversion before the completion chime (about 0.1 s of
-tones), each question before its reply is read.
+tones, heard here on ALSA's null device), each question before its reply is
+read.
 
 Usage: test_screen_before_waits.py PELATONE MAKE_TONE
 """
@@ -19,6 +20,8 @@ PELATONE = MAKE_TONE = None
 
 # The chime is 62 tones of one step of 1/(18.2 x 32) s each.
 SHORTEST_SHOWING = 0.08
+# A device to hear the chime on, so that it plays on the terminal's run.
+HEARD = {"PELATONE_AUDIO_DEVICE": "null", "PELATONE_CHIME": None}
 
 
 class ScreenBeforeWaits(unittest.TestCase):
@@ -38,7 +41,7 @@ class ScreenBeforeWaits(unittest.TestCase):
                  b"Converting MicroSoft WAV to DSound SND Format"),
         ):
             with self.subTest(argv=argv):
-                session = PtySession([PELATONE] + argv, self.dir)
+                session = PtySession([PELATONE] + argv, self.dir, env=HEARD)
                 self.addCleanup(session.kill)
                 if argv[2] == "s":
                     for _ in range(2):  # a description for each of the two files

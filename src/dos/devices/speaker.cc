@@ -1,9 +1,9 @@
 #include "dos/devices/speaker.h"
 
-#include <signal.h>
-
+#include <algorithm>
 #include <chrono>
-#include <system_error>
+
+#include "dos/devices/quiet_thread.h"
 
 namespace pelatone::dos {
 
@@ -18,27 +18,11 @@ Clock::time_point stepEnd(Clock::time_point start, long long step) {
                                               Speaker::stepSeconds);
   return start + std::chrono::duration_cast<Clock::duration>(elapsed);
 }
-// A thread that takes no signal: the host's signals go to the program's own
-// thread, whose waits for input they must end. No thread when the host
-// cannot start one.
-template <typename Body>
-std::thread threadWithoutSignals(Body body) {
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
-  std::thread thread;
-  try {
-    thread = std::thread(std::move(body));
-  } catch (const std::system_error&) {
-  }
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  return thread;
-}
 }  // namespace
 
-Speaker::Speaker(ToneTiming timing)
-    : thread_(timing == ToneTiming::real ? threadWithoutSignals([this] { play(); })
+Speaker::Speaker(ToneTiming timing, std::unique_ptr<ToneSound> sound)
+    : sound_(timing == ToneTiming::real ? std::move(sound) : nullptr),
+      thread_(timing == ToneTiming::real ? threadWithoutSignals([this] { play(); })
                                          : std::thread()) {}
 
 Speaker::~Speaker() {
@@ -85,6 +69,7 @@ void Speaker::stop() {
     playing_ = false;
     ++stops_;
   }
+  if (sound_) sound_->stop();
   // An idle player has nothing to drop and nobody waits for it.
   if (wasBusy) changed_.notify_all();
 }
@@ -92,6 +77,17 @@ void Speaker::stop() {
 void Speaker::waitIdle() const {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return quit_ || (!playing_ && queue_.empty()); });
+}
+
+void Speaker::waitHeard() const {
+  waitIdle();
+  if (!sound_) return;
+  Clock::time_point start;
+  {
+    std::lock_guard lock(mutex_);
+    start = seriesStart_;
+  }
+  sound_->drain(std::max(start + longestHearing, Clock::now()));
 }
 
 void Speaker::waitForRoom(int maxWaiting, int maxStepsLeft) const {
@@ -102,10 +98,10 @@ void Speaker::waitForRoom(int maxWaiting, int maxStepsLeft) const {
   });
 }
 
-// The player: takes tones from the queue and counts their steps down, one
-// step every stepSeconds. The host has no speaker, so the frequency is not
-// sounded; only the timing is kept. Tones that follow each other without the
-// queue running dry play back to back on one time line.
+// The player: takes tones from the queue, hands each to the sound as it
+// begins and counts its steps down, one step every stepSeconds. Tones that
+// follow each other without the queue running dry play back to back on one
+// time line.
 void Speaker::play() {
   std::unique_lock lock(mutex_);
   Clock::time_point start;
@@ -115,11 +111,13 @@ void Speaker::play() {
     if (quit_) return;
     if (!playing_) {
       start = Clock::now();
+      seriesStart_ = start;
       stepsPlayed = 0;
       playing_ = true;
     }
     const Tone tone = queue_.front();
     queue_.pop_front();
+    if (sound_) sound_->begin(tone.frequency, tone.steps);
     stepsLeft_ = tone.steps;
     const unsigned stopsBefore = stops_;
     changed_.notify_all();

@@ -1,15 +1,21 @@
 // The tone player: a background thread that plays a queue of tones, each a
-// number of steps of 1/32 clock tick (about 1.7 ms), back to back. The host
-// has no PC speaker, so tones are silent; their timing holds. A speaker made
-// without timing starts no thread, and when the host cannot start the thread
-// (too little address space for its stack) the run goes on without tones:
-// either way each tone is over as soon as it is queued.
+// number of steps of 1/32 clock tick (about 1.7 ms), back to back. Each tone
+// is handed, as it begins, to the sound that makes it heard (an audio
+// device); a speaker with no sound counts the steps in silence. A speaker
+// made without timing starts no thread, and when the host cannot start the
+// thread (too little address space for its stack) the run goes on without
+// tones: either way each tone is over as soon as it is queued.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
+
+#include "dos/devices/square_wave.h"
+#include "dos/devices/tone_sound.h"
 
 namespace pelatone::dos {
 
@@ -20,9 +26,14 @@ enum class ToneTiming { real, none };
 class Speaker {
  public:
   /// One step: 1/32 of a clock tick of 1/18.2 s.
-  static constexpr double stepSeconds = 1.0 / (18.2 * 32.0);
+  static constexpr double stepSeconds = SquareWave::stepSeconds;
 
-  explicit Speaker(ToneTiming timing = ToneTiming::real);
+  /// How long after a series of tones began its sound is waited for at
+  /// most (waitHeard): the chime's 106 ms and the device's own delay.
+  static constexpr std::chrono::milliseconds longestHearing{250};
+
+  explicit Speaker(ToneTiming timing = ToneTiming::real,
+                   std::unique_ptr<ToneSound> sound = nullptr);
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
   ~Speaker();
@@ -41,6 +52,9 @@ class Speaker {
   void stop();
   /// Blocks until the queue has played out.
   void waitIdle() const;
+  /// Blocks until the queue has played out and its sound has been heard,
+  /// but not beyond `longestHearing` from the start of the series.
+  void waitHeard() const;
   /// Blocks until at most `maxWaiting` tones wait and the tone that plays
   /// has at most `maxStepsLeft` steps left.
   void waitForRoom(int maxWaiting, int maxStepsLeft) const;
@@ -59,6 +73,8 @@ class Speaker {
   bool playing_ = false;
   bool quit_ = false;
   unsigned stops_ = 0;  // counts stop() calls, so the player drops its tone
+  std::chrono::steady_clock::time_point seriesStart_;  // when the player last left Idle
+  std::unique_ptr<ToneSound> sound_;
   std::thread thread_;
 };
 

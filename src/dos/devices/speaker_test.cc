@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace pelatone::dos {
 namespace {
@@ -110,6 +114,74 @@ TEST(Speaker, WithoutTimingEveryToneIsOverAtOnce) {
   EXPECT_EQ(speaker.stepsLeft(), 0);
   speaker.stop();
   EXPECT_TRUE(speaker.idle());
+}
+
+// A sound that records what the speaker hands it.
+struct Record {
+  std::mutex mutex;
+  std::vector<std::pair<int, int>> begun;  // frequency, steps
+  int stops = 0;
+  std::vector<ToneSound::Clock::time_point> drainDeadlines;
+};
+class RecordedSound : public ToneSound {
+ public:
+  explicit RecordedSound(std::shared_ptr<Record> record) : record_(std::move(record)) {}
+  void begin(int frequency, int steps) override {
+    std::lock_guard lock(record_->mutex);
+    record_->begun.emplace_back(frequency, steps);
+  }
+  void stop() override {
+    std::lock_guard lock(record_->mutex);
+    ++record_->stops;
+  }
+  bool drain(Clock::time_point deadline) override {
+    std::lock_guard lock(record_->mutex);
+    record_->drainDeadlines.push_back(deadline);
+    return true;
+  }
+
+ private:
+  std::shared_ptr<Record> record_;
+};
+
+// Each tone reaches the sound in its order as it begins, a stop reaches it
+// too, and the wait for the sound ends 250 ms after the series began.
+TEST(Speaker, HandsEveryToneToItsSoundAndBoundsTheWaitForIt) {
+  auto record = std::make_shared<Record>();
+  Speaker speaker(ToneTiming::real, std::make_unique<RecordedSound>(record));
+  const auto before = ToneSound::Clock::now();
+  for (int i = 0; i < 5; ++i) {
+    speaker.waitForRoom(1, 1);
+    speaker.queue(1000 + 100 * i, 1 + i % 2);
+  }
+  speaker.waitHeard();
+  const auto after = ToneSound::Clock::now();
+  {
+    std::lock_guard lock(record->mutex);
+    const std::vector<std::pair<int, int>> expected{
+        {1000, 1}, {1100, 2}, {1200, 1}, {1300, 2}, {1400, 1}};
+    EXPECT_EQ(record->begun, expected);
+    ASSERT_EQ(record->drainDeadlines.size(), 1u);
+    EXPECT_GE(record->drainDeadlines[0], before + Speaker::longestHearing);
+    EXPECT_LE(record->drainDeadlines[0], after + Speaker::longestHearing);
+    EXPECT_EQ(record->stops, 0);
+  }
+  speaker.stop();
+  std::lock_guard lock(record->mutex);
+  EXPECT_EQ(record->stops, 1);
+}
+
+// Without timing nothing plays, so nothing reaches the sound either.
+TEST(Speaker, WithoutTimingTheSoundHearsNothing) {
+  auto record = std::make_shared<Record>();
+  Speaker speaker(ToneTiming::none, std::make_unique<RecordedSound>(record));
+  speaker.queue(1000, 1);
+  speaker.waitHeard();
+  speaker.stop();
+  std::lock_guard lock(record->mutex);
+  EXPECT_TRUE(record->begun.empty());
+  EXPECT_TRUE(record->drainDeadlines.empty());
+  EXPECT_EQ(record->stops, 0);
 }
 
 }  // namespace
