@@ -72,6 +72,7 @@ ConversionOutcome convertFile(ConversionContext& context,
   }
   keepCoveredBytes(workingFile, unfinished);
   console.writeText(target->name);
+  if (target->targetRefusalOf != nullptr) raiseIfRefused(target->targetRefusalOf(header));
   target->writeHeader(access, header);
   // The header goes out in one write; a stop signal during the writes
   // abandons the conversion.

@@ -66,6 +66,7 @@ void readHeaderless(const FormatAccess& access, HeaderFields& header) {
 
 }  // namespace
 
-const SoundFormat headerlessFormat{nullptr, "Raw Sound Data", 0, readHeaderless, nullptr};
+const SoundFormat headerlessFormat{nullptr, "Raw Sound Data", 0,      nullptr,
+                                   readHeaderless, nullptr, nullptr};
 
 }  // namespace pelatone

@@ -379,15 +379,21 @@ SOX_TYPE = {"WAV": "wav", "VOC": "voc", "SND": "sndt"}
 REFUSALS = {77: "Not an 8-bit mono PCM file", 78: "File too large for VOC"}
 
 
-def assert_refused(test, run, code, directory, names_before):
-    """Status 1, the report, the standard-error line, and no target."""
+def assert_refused(test, run, code, directory, names_before, cause=None):
+    """Status 1, the report, the standard-error line with its cause (the
+    given one, when given), no question, and no target; gives the cause."""
     out = run.stdout.decode("latin-1")
     test.assertEqual(run.returncode, 1, out)
     test.assertIn(f"    Error type: {REFUSALS[code]}\r\n", out)
     test.assertIn(f"    Errorcode for future reference:  {code} \r\n", out)
-    err = run.stderr.decode("latin-1")
-    test.assertRegex(err, rf"\Apelatone: .*error {code}: {re.escape(REFUSALS[code])}\n\Z")
+    test.assertNotIn("? ", out.split("An error has ocurred.")[0], "a question was asked")
+    err = run.stderr.decode("utf-8")
+    match = re.fullmatch(rf"pelatone: .*error {code}: {re.escape(REFUSALS[code])}; (.+)\n", err)
+    test.assertIsNotNone(match, err)
+    if cause is not None:
+        test.assertEqual(match.group(1), cause)
     test.assertEqual(sorted(os.listdir(directory)), names_before)
+    return match.group(1)
 
 
 def sox_facts(path, kind):

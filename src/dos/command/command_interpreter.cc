@@ -24,10 +24,11 @@ CommandOutcome known(DosError error = DosError::none, DosStep step = DosStep::co
 }
 
 /// A copy made and kept open for the caller.
-CommandOutcome keptCopy(int handle, Replacement&& replacement) {
+CommandOutcome keptCopy(int handle, Replacement&& replacement, std::uint64_t length) {
   CommandOutcome outcome = known();
   outcome.targetHandle = handle;
   outcome.replacement = std::move(replacement);
+  outcome.copiedLength = length;
   return outcome;
 }
 
@@ -276,6 +277,7 @@ CommandOutcome CommandInterpreter::copyContents(const CopyNames& names, Messages
   }
   // The source was opened just now: it is copied from its start.
   DosError error = DosError::none;
+  const std::uint64_t length = files_.lengthAtOpen(input.value);
   if (files_.copy(input.value, output.value) != DosError::none) error = files_.extendedError();
   files_.close(input.value);
   const bool keptOpen = error == DosError::none && copied == CopyTarget::keptOpen;
@@ -294,7 +296,7 @@ CommandOutcome CommandInterpreter::copyContents(const CopyNames& names, Messages
   }
   messages.filesCopied(1);
   if (!keptOpen) return known();
-  return keptCopy(output.value, std::move(replacement));
+  return keptCopy(output.value, std::move(replacement), length);
 }
 
 CommandOutcome CommandInterpreter::listDirectory(Words arguments, Messages& messages) {

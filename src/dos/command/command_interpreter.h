@@ -5,6 +5,7 @@
 // (no shell) with the arguments "/C" and the command text.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +36,9 @@ struct CommandOutcome {
   /// the replacement it is until it takes the name.
   int targetHandle = -1;
   Replacement replacement;
+  /// For a COPY that kept its target: the bytes copied, the source's
+  /// length at its open.
+  std::uint64_t copiedLength = 0;
 };
 
 /// What COPY does with a copy it made: gives it the target name at once,
