@@ -17,7 +17,8 @@
 // The reader takes the size from bytes 27-29 and the rate from the time
 // constant at byte 30. It refuses a file whose first block is not a plain
 // 8-bit block at offset 26 (offset word 26, block type 1, pack type 0),
-// or that ends before byte 31. The writer refuses a size of
+// that ends before byte 31, or that holds more blocks behind the first
+// (voc_blocks.h): the header can carry one. The writer refuses a size of
 // 16 MiB or more, which the three bytes of the block length cannot hold.
 #include <algorithm>
 #include <string>
@@ -29,6 +30,7 @@
 #include "convert/record_bytes.h"
 #include "convert/shown_bytes.h"
 #include "convert/sound_formats.h"
+#include "convert/voc_blocks.h"
 #include "errors/failure.h"
 
 namespace pelatone {
@@ -84,7 +86,7 @@ std::uint8_t nearestTimeConstant(int rate) {
 }
 
 /// Records 3-4: the offset word at 20-21, the block type at 26 and the pack
-/// type at 31.
+/// type at 31; then the heads of the blocks behind the first.
 std::optional<Refusal> refuseVoc(const SourceHead& head) {
   if (std::optional<Refusal> cut = refusalOfCutHeader(head, kLastByteRead)) return cut;
   const HeaderRecords bytes(head, 3, 4);
@@ -95,7 +97,11 @@ std::optional<Refusal> refuseVoc(const SourceHead& head) {
     failed.push_back("first block of type " + std::to_string(type) + ", not 1");
   if (const std::uint8_t pack = bytes.byte(31); pack != kEightBitUnpacked)
     failed.push_back("first block packed (pack type " + std::to_string(pack) + ")");
-  return refusalOfSamples(joinedChecks(failed));
+  if (!failed.empty()) return refusalOfSamples(joinedChecks(failed));
+  if (const std::optional<std::uint32_t> blocks = soundBlocksBeyondOne(head, bytes.number(27, 3)))
+    return Refusal{kNotEightBitMono, "a VOC of " + std::to_string(*blocks) +
+                                         " sound blocks; make it one: sox IN.VOC OUT.VOC"};
+  return std::nullopt;
 }
 
 /// Record 4: size bytes 27-29 and the time constant t at 30, kept in

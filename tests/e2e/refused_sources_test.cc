@@ -74,6 +74,15 @@ TEST(RefusedSources, ACopyIsRemovedAndAFileConvertedInPlaceKeepsItsBytes) {
   }
 }
 
+/// A VOC whose first block of 100 samples is followed by two type-2 blocks
+/// of continued sound and the terminator.
+Bytes vocOfThreeBlocks() {
+  Bytes voc = vocFile(166, 100);
+  voc.pop_back();  // the terminator
+  return voc + hexBytes("02 32 00 00") + sampleBytes(50) + hexBytes("02 1E 00 00") +
+         sampleBytes(30) + hexBytes("00");
+}
+
 TEST(RefusedSources, EachCheckNamesWhatItFoundOnStandardError) {
   const Bytes wav = wavFile(11025, 400);
   const Bytes voc = vocFile(166, 400);
@@ -103,6 +112,9 @@ TEST(RefusedSources, EachCheckNamesWhatItFoundOnStandardError) {
        "error 77: Not an 8-bit mono PCM file; 'LIST' at byte 12, not the format chunk"},
       {"CUT.WAV", resized(wav, 30), "V",
        "error 77: Not an 8-bit mono PCM file; the file ends at 30 bytes, inside its header"},
+      {"THREE.VOC", vocOfThreeBlocks(), "W",
+       "error 77: Not an 8-bit mono PCM file; a VOC of 3 sound blocks; make it one: "
+       "sox IN.VOC OUT.VOC"},
       {"PACKED.VOC", overwritten(voc, 31, hexBytes("01")), "W",
        "error 77: Not an 8-bit mono PCM file; first block packed (pack type 1)"},
       {"NEW.VOC", overwritten(voc, 26, hexBytes("09")), "S",
