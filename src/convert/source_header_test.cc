@@ -38,8 +38,9 @@ TEST(SourceHeader, TagIsTheFirstFourBytesComparedExactly) {
       {"SOUNDS", &sndFormat, kNotEightBitMono},
       {"Creat", &vocFormat, kNotEightBitMono},
       {"Creative", &vocFormat, kNotEightBitMono},
-      {"RIFX", &headerlessFormat, 0},
-      {"riff", &headerlessFormat, 0},
+      {"RIFX", &headerlessFormat, kNotEightBitMono},  // a known container
+      {"RIFY", &headerlessFormat, 0},
+      {"riff", &headerlessFormat, 0},  // Wave64 only with its GUID
       {"crea", &headerlessFormat, 0},
       {"SOUn", &headerlessFormat, 0},
       {"RIF", &headerlessFormat, 0},

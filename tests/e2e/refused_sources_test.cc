@@ -125,6 +125,16 @@ TEST(RefusedSources, EachCheckNamesWhatItFoundOnStandardError) {
        "error 77: Not an 8-bit mono PCM file; the file ends at 31 bytes, inside its header"},
       {"CUT.SND", resized(sndFile(22050, 100), 21), "W",
        "error 77: Not an 8-bit mono PCM file; the file ends at 21 bytes, inside its header"},
+      {"AU.SND", bytesOf(".snd") + hexBytes("00 00 00 18 00 00 01 00 00 00 00 01") +
+                     hexBytes("00 00 1F 40 00 00 00 01") + sampleBytes(256),
+       "W",
+       "error 77: Not an 8-bit mono PCM file; a Sun/NeXT AU file, not this program's SND "
+       "(sox's -t sndt); make it 8-bit mono WAV: sox IN.SND -b 8 -c 1 -r 22050 OUT.WAV"},
+      {"AIFF.AIF", bytesOf("FORM") + hexBytes("00 00 01 00") + bytesOf("AIFFCOMM") +
+                       sampleBytes(256),
+       "W",
+       "error 77: Not an 8-bit mono PCM file; an AIFF file; make it 8-bit mono WAV: "
+       "sox IN.AIFF -b 8 -c 1 -r 22050 OUT.WAV"},
       {"BIG.WAV", overwritten(wav, 4, hexBytes("00 00 00 01")), "V",
        "error 78: File too large for VOC; a size of 16777216 bytes, 16777215 at most"},
   };
