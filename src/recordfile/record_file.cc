@@ -215,6 +215,15 @@ std::span<const std::uint8_t> RecordFile::firstBytesRead() {
   return std::span<const std::uint8_t>(headAsRead_.data(), headLength_);
 }
 
+void RecordFile::knowFirstBytes(std::span<const std::uint8_t> first) {
+  if (!open_ || headRead_ || headPending_ != 0) return;
+  headAsRead_.fill(0);
+  headLength_ = std::min(first.size(), headBytes);
+  std::copy_n(first.begin(), headLength_, headAsRead_.begin());
+  head_ = headAsRead_;
+  headRead_ = true;
+}
+
 std::int64_t RecordFile::readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
   if (!open_) raise(kBadFileNameOrNumber);
   if (offset > std::numeric_limits<std::uint32_t>::max()) return -1;

@@ -82,6 +82,10 @@ class RecordFile {
   /// records kept; gives how many came (0 at the end), or -1 for an offset
   /// beyond what a DOS position reaches. Raises as readRecord does.
   std::int64_t readAt(std::uint64_t offset, std::span<std::uint8_t> bytes);
+  /// Takes the file's first bytes as read elsewhere (a copy's source, read
+  /// before it was copied): the file is not read for them again. Only for
+  /// a file just taken over, before anything is read or written.
+  void knowFirstBytes(std::span<const std::uint8_t> first);
   /// How many of the first headBytes bytes the file holds, from the same
   /// read: a header reader tells by it a file that ends inside the header
   /// from zero bytes that the file holds. Raises as readRecord does.

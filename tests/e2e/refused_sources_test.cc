@@ -2,6 +2,8 @@
 // report, status 1 and the standard-error line, and no file harmed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/intact.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
@@ -44,7 +46,7 @@ void expectRefused(const ProgramRun& run, int code, const std::string& type,
   EXPECT_EQ(count(run.errors, "\n"), 1u) << run.errors;
 }
 
-TEST(RefusedSources, ACopyIsRemovedAndAFileConvertedInPlaceKeepsItsBytes) {
+TEST(RefusedSources, NothingIsLeftAndAFileConvertedInPlaceKeepsItsBytes) {
   struct Case {
     const char* what;
     Bytes input;
@@ -155,6 +157,34 @@ TEST(RefusedSources, EachCheckNamesWhatItFoundOnStandardError) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{c.name}) << c.name;
     EXPECT_EQ(dir.read(c.name), c.input) << c.name;
   }
+}
+
+// A program named by COMSPEC copies on its own: the source is looked at
+// before it is started, and a refused one is never handed to it.
+TEST(RefusedSources, AnOutsideInterpreterIsNotStartedForARefusedSource) {
+  TempDir dir;
+  dir.write("SHELL.SH",
+            "#!/bin/sh\n"
+            "echo \"$2\" >> STARTED.TXT\n"
+            "set -f\n"
+            "set -- $2\n"
+            "cp \"$2\" \"$3\"\n");
+  std::filesystem::permissions(dir / "SHELL.SH", std::filesystem::perms::owner_all);
+  const Bytes good = wavFile(11025, 300);
+  dir.write("GOOD.WAV", good);
+  dir.write("B.WAV", stereoWav());
+  const ProgramOptions outside{.environment = {{"COMSPEC", (dir / "SHELL.SH").string()}}};
+
+  const auto refused = runPelatone(dir.path(), {"B.WAV", "B.VOC", "V"}, outside);
+  expectRefused(refused, 77, kNotEightBitMono, "2 channels");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"B.WAV", "GOOD.WAV", "SHELL.SH"}));
+
+  // Sentinel: the same program is started for a source that converts.
+  const auto converted = runPelatone(dir.path(), {"GOOD.WAV", "GOOD.VOC", "V"}, outside);
+  EXPECT_EQ(converted.status, 0) << converted.output;
+  const Bytes started = dir.read("STARTED.TXT");
+  EXPECT_EQ(std::string(started.begin(), started.end()), "copy GOOD.WAV GOOD.VOC >nul\n");
+  expectNothingLost(dir, "GOOD.WAV", good, "GOOD.VOC", 'v');
 }
 
 TEST(RefusedSources, AWildcardRunEndsAtTheRefusedFileAndKeepsTheOnesBefore) {

@@ -189,6 +189,44 @@ TEST(CommandInterpreterCopy, EmptyFileIsCopied) {
   EXPECT_EQ(box.content("E.VOC"), "");
 }
 
+// A source check sees the source's first bytes and length before anything
+// is made; a source it refuses is not copied and no target is made.
+TEST(CommandInterpreterCopy, ASourceCheckSeesTheHeadAndARefusedSourceMakesNothing) {
+  struct Recorder final : SourceCheck {
+    bool accepts(CopySource& source) override {
+      head.assign(source.head().begin(), source.head().end());
+      length = source.length();
+      std::array<std::uint8_t, 4> further{};
+      const std::optional<std::size_t> moved = source.readAt(32, further);
+      tail = moved ? std::string(further.begin(), further.begin() + *moved) : "failed";
+      return accept;
+    }
+    bool accept = true;
+    std::string head, tail;
+    std::uint64_t length = 0;
+  };
+  for (const bool accept : {false, true}) {
+    Sandbox box;
+    box.dir.write("long.wav", std::string(200, 'L') + "end");
+    Recorder check;
+    check.accept = accept;
+    CommandInterpreter interpreter(box.files, *box.video, "");
+    const CommandOutcome outcome =
+        interpreter.run("copy long.wav new.voc", CopyTarget::replaced, &check);
+    EXPECT_EQ(failureCodeFor(outcome.failure), 0);
+    EXPECT_EQ(outcome.declined, !accept);
+    EXPECT_EQ(check.head, std::string(128, 'L'));
+    EXPECT_EQ(check.length, 203u);
+    EXPECT_EQ(check.tail, "LLLL");
+    if (accept) {
+      EXPECT_EQ(box.content("NEW.VOC"), std::string(200, 'L') + "end");
+    } else {
+      EXPECT_EQ(box.tree(), startTreeWith({"long.wav"}));
+      EXPECT_EQ(box.screen(), Lines{kNoneCopied});
+    }
+  }
+}
+
 // Host failures, injected where the real system cannot be made to fail.
 TEST(CommandInterpreterCopy, HostFailuresGiveTheirCodeAndLeaveNoTarget) {
   using Inject = std::function<void(HostCalls&)>;
