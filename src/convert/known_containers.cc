@@ -58,7 +58,7 @@ std::optional<Refusal> refusalOfContainer(const SourceHead& head) {
     if (container.name == "IN.SND") cause += ", not this program's SND (sox's -t sndt)";
     cause += "; make it 8-bit mono WAV: sox ";
     cause += container.name;
-    cause += " -b 8 -c 1 -r 22050 OUT.WAV";
+    cause += " -b 8 -e unsigned -c 1 -r 22050 OUT.WAV";
     return Refusal{kNotEightBitMono, std::move(cause)};
   }
   return std::nullopt;

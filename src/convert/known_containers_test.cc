@@ -62,7 +62,7 @@ TEST(KnownContainers, EachTagIsNamedAndNothingElseIsGuessed) {
     ASSERT_TRUE(refusal.has_value()) << shown;
     EXPECT_EQ(refusal->code, kNotEightBitMono) << shown;
     EXPECT_TRUE(refusal->cause.starts_with(c.named)) << refusal->cause;
-    EXPECT_TRUE(refusal->cause.ends_with(" -b 8 -c 1 -r 22050 OUT.WAV")) << refusal->cause;
+    EXPECT_TRUE(refusal->cause.ends_with(" -b 8 -e unsigned -c 1 -r 22050 OUT.WAV")) << refusal->cause;
   }
 }
 

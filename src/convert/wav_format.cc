@@ -78,7 +78,12 @@ std::optional<Refusal> refuseWav(const SourceHead& head) {
       failed.push_back("a rate of " + std::to_string(bytes.number(24, 4)) +
                        " Hz, above 65535");
   }
-  return refusalOfSamples(joinedChecks(failed));
+  std::string cause = joinedChecks(failed);
+  // sox keeps A-law and u-law at 8 bits, so the screen's sox line alone
+  // gives the same file again.
+  if (const std::uint32_t tag = bytes.number(20, 2); !failed.empty() && (tag == 6 || tag == 7))
+    cause += "; make it PCM: sox IN.WAV -b 8 -e unsigned -c 1 -r 22050 OUT.WAV";
+  return refusalOfSamples(cause);
 }
 
 /// Records 1 and 4: the size and rate bytes.

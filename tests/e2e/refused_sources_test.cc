@@ -99,9 +99,11 @@ TEST(RefusedSources, EachCheckNamesWhatItFoundOnStandardError) {
       {"FLOAT.WAV", overwritten(overwritten(wav, 20, hexBytes("03 00")), 34, hexBytes("20 00")),
        "W", "error 77: Not an 8-bit mono PCM file; 32-bit float (format tag 3), 32 bits per sample"},
       {"ALAW.WAV", overwritten(wav, 20, hexBytes("06 00")), "S",
-       "error 77: Not an 8-bit mono PCM file; A-law (format tag 6)"},
+       "error 77: Not an 8-bit mono PCM file; A-law (format tag 6); make it PCM: "
+       "sox IN.WAV -b 8 -e unsigned -c 1 -r 22050 OUT.WAV"},
       {"ULAW.WAV", overwritten(wav, 20, hexBytes("07 00")), "S",
-       "error 77: Not an 8-bit mono PCM file; \u00B5-law (format tag 7)"},
+       "error 77: Not an 8-bit mono PCM file; \u00B5-law (format tag 7); make it PCM: "
+       "sox IN.WAV -b 8 -e unsigned -c 1 -r 22050 OUT.WAV"},
       {"EXT.WAV", overwritten(wav, 20, hexBytes("FE FF")), "V",
        "error 77: Not an 8-bit mono PCM file; extensible (format tag FFFEh)"},
       {"ADPCM.WAV", overwritten(wav, 20, hexBytes("11 00")), "V",
@@ -131,12 +133,13 @@ TEST(RefusedSources, EachCheckNamesWhatItFoundOnStandardError) {
                      hexBytes("00 00 1F 40 00 00 00 01") + sampleBytes(256),
        "W",
        "error 77: Not an 8-bit mono PCM file; a Sun/NeXT AU file, not this program's SND "
-       "(sox's -t sndt); make it 8-bit mono WAV: sox IN.SND -b 8 -c 1 -r 22050 OUT.WAV"},
+       "(sox's -t sndt); make it 8-bit mono WAV: sox IN.SND -b 8 -e unsigned -c 1 -r 22050 "
+       "OUT.WAV"},
       {"AIFF.AIF", bytesOf("FORM") + hexBytes("00 00 01 00") + bytesOf("AIFFCOMM") +
                        sampleBytes(256),
        "W",
        "error 77: Not an 8-bit mono PCM file; an AIFF file; make it 8-bit mono WAV: "
-       "sox IN.AIFF -b 8 -c 1 -r 22050 OUT.WAV"},
+       "sox IN.AIFF -b 8 -e unsigned -c 1 -r 22050 OUT.WAV"},
       {"BIG.WAV", overwritten(wav, 4, hexBytes("00 00 00 01")), "V",
        "error 78: File too large for VOC; a size of 16777216 bytes, 16777215 at most"},
   };
