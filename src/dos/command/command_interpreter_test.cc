@@ -227,6 +227,41 @@ TEST(CommandInterpreterCopy, ASourceCheckSeesTheHeadAndARefusedSourceMakesNothin
   }
 }
 
+// A source that cannot be read for its check fails the copy as the
+// source's failure, before anything is made: the head's own read, or a
+// read the check makes further on.
+TEST(CommandInterpreterCopy, ASourceReadFailingForItsCheckFailsTheCopyOnTheSource) {
+  struct ReadsFurther final : SourceCheck {
+    bool accepts(CopySource& source) override {
+      ++calls;
+      std::array<std::uint8_t, 4> further{};
+      return source.readAt(40, further).has_value();
+    }
+    int calls = 0;
+  };
+  for (const int failingRead : {1, 2}) {
+    Sandbox box;
+    box.host.pread = [real = box.host.pread, failingRead, reads = 0](
+                         int fd, void* buffer, size_t count, off_t offset) mutable -> ssize_t {
+      if (++reads == failingRead) {
+        errno = EIO;
+        return -1;
+      }
+      return real(fd, buffer, count, offset);
+    };
+    ReadsFurther check;
+    CommandInterpreter interpreter(box.files, *box.video, "");
+    const CommandOutcome outcome =
+        interpreter.run("copy BELL.WAV X.VOC", CopyTarget::keptOpen, &check);
+    EXPECT_EQ(failureCodeFor(outcome.failure), 57) << failingRead;
+    EXPECT_TRUE(outcome.sourceFailed) << failingRead;
+    EXPECT_FALSE(outcome.declined) << failingRead;
+    EXPECT_EQ(outcome.targetHandle, -1) << failingRead;
+    EXPECT_EQ(check.calls, failingRead - 1) << failingRead;
+    EXPECT_EQ(box.tree(), kStartTree) << failingRead;
+  }
+}
+
 // Host failures, injected where the real system cannot be made to fail.
 TEST(CommandInterpreterCopy, HostFailuresGiveTheirCodeAndLeaveNoTarget) {
   using Inject = std::function<void(HostCalls&)>;
