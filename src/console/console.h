@@ -104,8 +104,15 @@ class Console {
   /// whether the target is the source's own file, and the copy made, kept
   /// open as a replacement of the target (CopyTarget::keptOpen). A stop signal that
   /// came during a copy that was made is left to the caller's next safe
-  /// point, once it has taken note of the target.
-  dos::CommandOutcome copyFile(const std::string& sourcePath, const std::string& targetPath);
+  /// point, once it has taken note of the target. The built-in COPY shows
+  /// its source to the check, when one is given, before it copies: a
+  /// source the check does not accept gives a declined outcome, with
+  /// nothing made.
+  dos::CommandOutcome copyFile(const std::string& sourcePath, const std::string& targetPath,
+                               dos::SourceCheck* check = nullptr);
+  /// True when copyFile shows the source to its check: the built-in
+  /// interpreter copies. A program named by COMSPEC copies on its own.
+  bool copyShowsSource() const { return d_.interpreter.showsCopySource(); }
   /// Lists the entry for a name by the command "dir", on the screen.
   void listDirectory(const std::string& name);
   /// A safe point: a stop signal from the host that has come ends the
@@ -133,7 +140,8 @@ class Console {
   /// Runs the command, the screen flushed and the speaker quiet first; no
   /// safe point.
   dos::CommandOutcome interpret(std::string_view command,
-                                dos::CopyTarget copied = dos::CopyTarget::replaced);
+                                dos::CopyTarget copied = dos::CopyTarget::replaced,
+                                dos::SourceCheck* check = nullptr);
 
   Devices d_;
   int attribute_ = 0x07;

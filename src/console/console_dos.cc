@@ -27,10 +27,11 @@ std::optional<std::string> copyFailedOn(const dos::CommandOutcome& copy,
 }
 }  // namespace
 
-dos::CommandOutcome Console::interpret(std::string_view command, dos::CopyTarget copied) {
+dos::CommandOutcome Console::interpret(std::string_view command, dos::CopyTarget copied,
+                                       dos::SourceCheck* check) {
   d_.video.flush();  // what was written stands before the command's own output
   d_.speaker.stop();
-  return d_.interpreter.run(command, copied);
+  return d_.interpreter.run(command, copied, check);
 }
 
 dos::CommandOutcome Console::runCommand(std::string_view command) {
@@ -42,13 +43,13 @@ dos::CommandOutcome Console::runCommand(std::string_view command) {
 }
 
 dos::CommandOutcome Console::copyFile(const std::string& sourcePath,
-                                     const std::string& targetPath) {
+                                     const std::string& targetPath, dos::SourceCheck* check) {
   // The text goes into a buffer kept from the last copy, so that a batch of
   // copies builds its commands without allocating.
   std::string& command = copyCommand_;
   command.assign("copy ");
   command.append(sourcePath).append(" ").append(targetPath).append(" >nul");
-  const dos::CommandOutcome copy = interpret(command, dos::CopyTarget::keptOpen);
+  const dos::CommandOutcome copy = interpret(command, dos::CopyTarget::keptOpen, check);
   const bool failed = copy.start != dos::CommandOutcome::Start::started ||
                       (copy.outcomeKnown && copy.failure.error != dos::DosError::none);
   if (failed) {

@@ -6,6 +6,7 @@
 #include "convert/source_header.h"
 #include "errors/advice_table.h"
 #include "errors/dos_failure_codes.h"
+#include "errors/failure.h"
 
 namespace pelatone {
 
@@ -34,10 +35,23 @@ ConversionOutcome convertFile(ConversionContext& context,
   line.assign("Copying ").append(sourcePath).append(" to ").append(targetPath);
   console.writeText(line);
   console.writeLine("...");
-  // A copy known to have failed raises its cause; converting what happens
-  // to stand under the target name would pass off a wrong file.
-  dos::CommandOutcome copy = console.copyFile(sourcePath, targetPath);
-  takeCopiedTarget(unfinished, workingFile, std::move(copy), sourcePath, targetPath);
+  // The source is looked at before it is copied (vetting), so that one
+  // the program refuses is never copied. A copy known to have failed
+  // raises its cause; converting what happens to stand under the target
+  // name would pass off a wrong file.
+  const FormatAccess access{workingFile, console, job, targetPath};
+  SourceVetting& vetting = context.vetting;
+  vetting.begin(access);
+  const bool refusedBefore = !console.copyShowsSource() &&
+                             vetting.refusesBeforeCopy(workingFile.files(), sourcePath);
+  dos::CommandOutcome copy;
+  if (!refusedBefore) copy = console.copyFile(sourcePath, targetPath, &vetting);
+  const bool declined = refusedBefore || copy.declined;
+  if (!declined) {
+    takeCopiedTarget(unfinished, workingFile, std::move(copy), sourcePath, targetPath);
+    // The copy holds the bytes its source was found to begin with.
+    if (vetting.looked()) workingFile.knowFirstBytes(vetting.head().rawBytes());
+  }
   // A stop signal that came while the copy was made ends the run now that
   // the copy is known, so that it is removed.
   console.stopIfSignalled();
@@ -45,8 +59,8 @@ ConversionOutcome convertFile(ConversionContext& context,
   console.writeLine("");
   console.writeLine("Checking format of input file...");
   console.writeLine("");
-  const FormatAccess access{workingFile, console, job, targetPath};
-  readSourceHeader(access, header);
+  readSourceHeader(access, header,
+                   vetting.looked() ? std::optional(vetting.readSource()) : std::nullopt);
 
   const int rateNumber = header.rateHigh * 256 + header.rateLow;
   const std::uint32_t sizeNumber = std::uint32_t{header.sizeTop} << 24 |
@@ -72,6 +86,9 @@ ConversionOutcome convertFile(ConversionContext& context,
   }
   keepCoveredBytes(workingFile, unfinished);
   console.writeText(target->name);
+  if (target->targetRefusalOf != nullptr) raiseIfRefused(target->targetRefusalOf(header));
+  // A declined copy made nothing to write over: its refusal came above.
+  if (declined) raise(kIllegalFunctionCall);
   target->writeHeader(access, header);
   // The header goes out in one write; a stop signal during the writes
   // abandons the conversion.

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "convert/conversion_job.h"
 #include "convert/header_fields.h"
+#include "convert/source_vetting.h"
 #include "recordfile/record_file.h"
 #include "recordfile/unfinished_target.h"
 
@@ -27,6 +28,8 @@ struct ConversionContext {
   /// The line being put together for the screen, kept from file to file
   /// so that its room is reused.
   std::string line;
+  /// The look at the source before it is copied, made anew for each file.
+  SourceVetting vetting;
 };
 
 /// Closes the working file and abandons the unfinished target; a clean-up

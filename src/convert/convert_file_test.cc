@@ -192,14 +192,11 @@ TEST(ConvertFile, ASourceCutInsideItsHeaderOrNotEightBitMonoIsRefusedBeforeItsRa
     const std::string ending = "Checking format of input file...\r\n\r\n";
     ASSERT_GE(screen.size(), ending.size()) << what;
     EXPECT_EQ(screen.substr(screen.size() - ending.size()), ending) << what;
-    // Nothing was written over the copy, which is left open and unnamed for
-    // the trap to remove; the output name is untouched.
+    // The source was refused before it was copied: nothing was made, so
+    // nothing is open or left for the trap to remove.
     EXPECT_EQ(f.dir.names(), std::vector<std::string>{"IN.DAT"}) << what;
-    const std::string head(bytes.begin(), bytes.begin() + std::min<std::ptrdiff_t>(
-                                                 std::ssize(bytes), RecordFile::headBytes));
-    EXPECT_EQ(f.workingFile.firstBytes(), head) << what;
-    EXPECT_EQ(f.unfinished.path, "OUT.DAT") << what;
-    EXPECT_FALSE(f.unfinished.inPlace) << what;
+    EXPECT_FALSE(f.workingFile.isOpen()) << what;
+    EXPECT_TRUE(f.unfinished.path.empty()) << what;
   }
 }
 
@@ -211,9 +208,10 @@ TEST(ConvertFile, ASizeOfSixteenMebibytesOrMoreIsRefusedForAVocTarget) {
     f.job.targetFormat = "V";
     EXPECT_EQ(testing::raisedCode([&] { f.convert("IN.DAT", "OUT.DAT"); }), kTooLargeForVoc)
         << length;
+    // Its header told before the copy: nothing was made.
     EXPECT_EQ(f.dir.names(), std::vector<std::string>{"IN.DAT"}) << length;
-    const std::string head(wav.begin(), wav.begin() + RecordFile::headBytes);
-    EXPECT_EQ(f.workingFile.firstBytes(), head) << length;
+    EXPECT_FALSE(f.workingFile.isOpen()) << length;
+    EXPECT_TRUE(f.unfinished.path.empty()) << length;
     const std::string screen = f.screen();
     const std::string ending = "Converting MicroSoft WAV to Creative Labs VOC";
     ASSERT_GE(screen.size(), ending.size());

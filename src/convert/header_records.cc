@@ -3,32 +3,29 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "errors/failure.h"
-
 namespace pelatone {
 
-HeaderRecords::HeaderRecords(RecordFile& workingFile, std::int32_t first, std::int32_t last)
-    : start_(static_cast<std::uint32_t>(first - 1) * RecordFile::recordLength) {
-  const FieldView whole = workingFile.layOutField(RecordFile::recordLength);
-  if (last - first >= maxRecords) throw std::length_error("a header reader reads too many records");
-  for (std::int32_t n = first; n <= last; ++n) {
-    workingFile.readRecord(n);
-    // The whole-record view shows all 8 bytes: a copy of that fixed size.
-    const std::string_view record = workingFile.fieldBytes(whole);
-    std::copy_n(record.data(), RecordFile::recordLength,
-                bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
-    size_ += RecordFile::recordLength;
-  }
+HeaderRecords::HeaderRecords(const SourceHead& head, std::int32_t first, std::int32_t last)
+    : start_(static_cast<std::uint32_t>(first - 1) * RecordFile::recordLength),
+      end_(static_cast<std::uint32_t>(last) * RecordFile::recordLength) {
+  if (first < 1 || last - first >= maxRecords || end_ > RecordFile::headBytes)
+    throw std::length_error("a header reader reads too many records");
+  const std::string_view held = head.bytes();
+  if (held.size() > start_)
+    std::copy_n(held.begin() + start_, std::min<std::size_t>(held.size(), end_) - start_,
+                bytes_.begin());
 }
 
 std::uint8_t HeaderRecords::byte(std::uint32_t offset) const {
-  const std::size_t at = offset - start_;
-  if (at >= size_) throw std::out_of_range("a header byte beyond the records read");
-  return static_cast<std::uint8_t>(bytes_[at]);
+  if (offset < start_ || offset >= end_)
+    throw std::out_of_range("a header byte beyond the records read");
+  return static_cast<std::uint8_t>(bytes_[offset - start_]);
 }
 
 std::string_view HeaderRecords::text(std::uint32_t offset, std::uint32_t count) const {
-  return bytes().substr(offset - start_, count);
+  if (offset < start_ || offset + count > end_)
+    throw std::out_of_range("header bytes beyond the records read");
+  return std::string_view(bytes_.data() + (offset - start_), count);
 }
 
 std::uint32_t HeaderRecords::number(std::uint32_t offset, std::uint32_t count) const {
@@ -37,12 +34,16 @@ std::uint32_t HeaderRecords::number(std::uint32_t offset, std::uint32_t count) c
   return value;
 }
 
-void requireEightBitMono(bool holds) {
-  if (!holds) raise(kNotEightBitMono);
+std::optional<Refusal> refusalOfCutHeader(const SourceHead& head, std::uint32_t lastOffset) {
+  if (head.bytes().size() > lastOffset) return std::nullopt;
+  return Refusal{kNotEightBitMono,
+                 "the file ends at " + std::to_string(head.bytes().size()) +
+                     " bytes, inside its header"};
 }
 
-void requireHeaderUpTo(RecordFile& workingFile, std::uint32_t lastOffset) {
-  requireEightBitMono(workingFile.headLength() > lastOffset);
+std::optional<Refusal> refusalOfSamples(std::string_view failedChecks) {
+  if (failedChecks.empty()) return std::nullopt;
+  return Refusal{kNotEightBitMono, std::string(failedChecks)};
 }
 
 }  // namespace pelatone

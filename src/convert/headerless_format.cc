@@ -1,13 +1,15 @@
 // Raw Sound Data: sample data without a header. Any file whose first four
-// bytes are no format's tag is taken for it. Nothing is read from the file:
-// the speed and size come from the job or from the user, and no target
-// letter writes this format.
+// bytes are no format's tag is taken for it, unless it begins with the tag
+// of another sound container (known_containers.h), which is refused.
+// Nothing else is read from the file: the speed and size come from the job
+// or from the user, and no target letter writes this format.
 //
 //   offset  bytes  value
 //        0    any  sample data
 #include "convert/headerless_format.h"
 
 #include "convert/header_bytes.h"
+#include "convert/known_containers.h"
 #include "convert/sound_formats.h"
 
 namespace pelatone {
@@ -66,6 +68,7 @@ void readHeaderless(const FormatAccess& access, HeaderFields& header) {
 
 }  // namespace
 
-const SoundFormat headerlessFormat{nullptr, "Raw Sound Data", 0, readHeaderless, nullptr};
+const SoundFormat headerlessFormat{nullptr, "Raw Sound Data", 0,      refusalOfContainer,
+                                   readHeaderless, nullptr, nullptr};
 
 }  // namespace pelatone

@@ -33,10 +33,15 @@ constexpr int kDescriptionLength = 12;
 constexpr std::size_t kHeaderLength = 128;
 constexpr std::uint32_t kLastByteRead = 21;  // the rate's high byte
 
+/// A file that ends before the rate; the samples are 8-bit mono by the
+/// format.
+std::optional<Refusal> refuseSnd(const SourceHead& head) {
+  return refusalOfCutHeader(head, kLastByteRead);
+}
+
 /// Records 2-3: size bytes 8-11, rate bytes 20-21.
 void readSndHeader(const FormatAccess& access, HeaderFields& header) {
-  const HeaderRecords bytes(access.workingFile, 2, 3);
-  requireHeaderUpTo(access.workingFile, kLastByteRead);
+  const HeaderRecords bytes(*access.head, 2, 3);
   takeSize(bytes.text(8, 4), header);
   takeRate(bytes.text(20, 2), header);
 }
@@ -62,6 +67,7 @@ void writeSndHeader(const FormatAccess& access, const HeaderFields& header) {
 
 }  // namespace
 
-const SoundFormat sndFormat{"SOUN", "DSound SND Format", 'S', readSndHeader, writeSndHeader};
+const SoundFormat sndFormat{"SOUN",  "DSound SND Format", 'S', refuseSnd, readSndHeader,
+                            nullptr, writeSndHeader};
 
 }  // namespace pelatone

@@ -32,44 +32,46 @@ TEST(SourceHeader, TagIsTheFirstFourBytesComparedExactly) {
   struct Case {
     const char* start;
     const SoundFormat* format;
+    int code;  // a tag alone is refused by its reader as a file cut short
   } const cases[] = {
-      {"RIFF", &wavFormat},         {"SOUNDS", &sndFormat},
-      {"Creat", &vocFormat},        {"Creative", &vocFormat},
-      {"RIFX", &headerlessFormat},  {"riff", &headerlessFormat},
-      {"crea", &headerlessFormat},  {"SOUn", &headerlessFormat},
-      {"RIF", &headerlessFormat},   {"", &headerlessFormat},
+      {"RIFF", &wavFormat, kNotEightBitMono},
+      {"SOUNDS", &sndFormat, kNotEightBitMono},
+      {"Creat", &vocFormat, kNotEightBitMono},
+      {"Creative", &vocFormat, kNotEightBitMono},
+      {"RIFX", &headerlessFormat, kNotEightBitMono},  // a known container
+      {"RIFY", &headerlessFormat, 0},
+      {"riff", &headerlessFormat, 0},  // Wave64 only with its GUID
+      {"crea", &headerlessFormat, 0},
+      {"SOUn", &headerlessFormat, 0},
+      {"RIF", &headerlessFormat, 0},
+      {"", &headerlessFormat, 0},
   };
   for (const auto& c : cases) {
     ConversionFixture f;
-    // A tag alone is taken by its reader, which refuses a file that ends
-    // inside the header; any other start is headerless data.
-    const bool tagged = c.format != &headerlessFormat;
-    EXPECT_EQ(raisedCode([&] { readFrom(f, bytesOf(c.start)); }),
-              tagged ? kNotEightBitMono : 0)
+    EXPECT_EQ(raisedCode([&] { readFrom(f, bytesOf(c.start)); }), c.code)
         << '"' << c.start << '"';
     EXPECT_EQ(f.header.sourceFormat, c.format) << '"' << c.start << '"';
     EXPECT_TRUE(f.workingFile.isOpen());
   }
 }
 
-TEST(SourceHeader, EachReaderTakesItsBytesAndLastReadsItsOwnRecord) {
+TEST(SourceHeader, EachReaderTakesItsBytes) {
   struct Case {
     const char* tag;
     Bytes bytes;  // from offset 4
     std::uint8_t sizeLow, sizeMiddle, sizeHigh, rateLow, rateHigh;
-    std::size_t lastRecordOffset;
   } const cases[] = {
       // WAV: size at 4-7, rate at 24-25; records 2, 3 and 5 say 8-bit mono.
       {"RIFF", hexBytes("20 4E 00 00") + bytesOf("WAVEfmt ") + hexBytes("10 00 00 00 01 00 01 00") +
                    hexBytes("44 AC 00 00 44 AC 00 00 01 00 08 00") + bytesOf("data"),
-       0x20, 0x4E, 0x00, 0x44, 0xAC, 32},
+       0x20, 0x4E, 0x00, 0x44, 0xAC},
       // SND: size at 8-11, rate at 20-21.
       {"SOUN", hexBytes("44 33 33 33 10 27 05 00") + sampleBytes(8) +
                    hexBytes("22 56 00 00 0A 00 04 00"),
-       0x10, 0x27, 0x05, 0x22, 0x56, 16},
+       0x10, 0x27, 0x05, 0x22, 0x56},
       // VOC: size at 27-29, time constant at 30 (166: 11000 Hz).
       {"Crea", bytesOf("tive Voice File") + hexBytes("1A 1A 00 0A 01 29 11 01 40 1F 00 A6 00"),
-       0x40, 0x1F, 0x00, 0xF8, 0x2A, 24},
+       0x40, 0x1F, 0x00, 0xF8, 0x2A},
   };
   for (const auto& c : cases) {
     ConversionFixture f;
@@ -81,19 +83,13 @@ TEST(SourceHeader, EachReaderTakesItsBytesAndLastReadsItsOwnRecord) {
     EXPECT_EQ(f.header.sizeHigh, c.sizeHigh) << c.tag;
     EXPECT_EQ(f.header.rateLow, c.rateLow) << c.tag;
     EXPECT_EQ(f.header.rateHigh, c.rateHigh) << c.tag;
-    const Bytes lastRecord(file.begin() + static_cast<std::ptrdiff_t>(c.lastRecordOffset),
-                           file.begin() + static_cast<std::ptrdiff_t>(c.lastRecordOffset + 8));
-    EXPECT_EQ(Bytes(f.workingFile.buffer().begin(), f.workingFile.buffer().end()), lastRecord)
-        << c.tag;
   }
 }
 
-TEST(SourceHeader, HeaderlessDataLeavesRecordOneInTheBuffer) {
+TEST(SourceHeader, HeaderlessDataTakesTheJobsSpeed) {
   ConversionFixture f;
-  const Bytes file = sampleBytes(40);
-  readFrom(f, file);
+  readFrom(f, sampleBytes(40));
   EXPECT_EQ(f.header.sourceFormat, &headerlessFormat);
-  EXPECT_EQ(Bytes(f.workingFile.buffer().begin(), f.workingFile.buffer().end()), resized(file, 8));
   EXPECT_EQ(f.header.rateLow, 0x40);  // 8000 from the job
   EXPECT_EQ(f.header.rateHigh, 0x1F);
 }

@@ -16,17 +16,21 @@
 //
 // The reader takes the size from bytes 27-29 and the rate from the time
 // constant at byte 30. It refuses a file whose first block is not a plain
-// 8-bit block at offset 26 (offset word 26, block type 1, pack type 0), or
-// that ends before byte 31. The writer refuses a size of 16 MiB or more,
-// which the three bytes of the block length cannot hold.
+// 8-bit block at offset 26 (offset word 26, block type 1, pack type 0),
+// that ends before byte 31, or that holds more blocks behind the first
+// (voc_blocks.h): the header can carry one. The writer refuses a size of
+// 16 MiB or more, which the three bytes of the block length cannot hold.
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/header_bytes.h"
 #include "convert/header_records.h"
 #include "convert/record_bytes.h"
+#include "convert/shown_bytes.h"
 #include "convert/sound_formats.h"
+#include "convert/voc_blocks.h"
 #include "errors/failure.h"
 
 namespace pelatone {
@@ -81,25 +85,50 @@ std::uint8_t nearestTimeConstant(int rate) {
   return static_cast<std::uint8_t>(256 - (aboveIsNearer ? above : below));
 }
 
-/// Records 3-4: the offset word at 20-21, the block type at 26, size bytes
-/// 27-29, the time constant t at 30 and the pack type at 31. t is kept in
+/// Records 3-4: the offset word at 20-21, the block type at 26 and the pack
+/// type at 31; then the heads of the blocks behind the first.
+std::optional<Refusal> refuseVoc(const SourceHead& head) {
+  if (std::optional<Refusal> cut = refusalOfCutHeader(head, kLastByteRead)) return cut;
+  const HeaderRecords bytes(head, 3, 4);
+  std::vector<std::string> failed;
+  if (const std::uint32_t offset = bytes.number(20, 2); offset != kFirstBlockOffset)
+    failed.push_back("first block at byte " + std::to_string(offset) + ", not 26");
+  if (const std::uint8_t type = bytes.byte(26); type != kSoundDataBlock)
+    failed.push_back("first block of type " + std::to_string(type) + ", not 1");
+  if (const std::uint8_t pack = bytes.byte(31); pack != kEightBitUnpacked)
+    failed.push_back("first block packed (pack type " + std::to_string(pack) + ")");
+  if (!failed.empty()) return refusalOfSamples(joinedChecks(failed));
+  if (const std::optional<std::uint32_t> blocks = soundBlocksBeyondOne(head, bytes.number(27, 3)))
+    return Refusal{kNotEightBitMono, "a VOC of " + std::to_string(*blocks) +
+                                         " sound blocks; make it one: sox IN.VOC OUT.VOC"};
+  return std::nullopt;
+}
+
+/// Record 4: size bytes 27-29 and the time constant t at 30, kept in
 /// vocTimeConstant for a VOC target.
 void readVocHeader(const FormatAccess& access, HeaderFields& header) {
-  const HeaderRecords bytes(access.workingFile, 3, 4);
-  requireHeaderUpTo(access.workingFile, kLastByteRead);
-  requireEightBitMono(bytes.number(20, 2) == kFirstBlockOffset &&
-                      bytes.byte(26) == kSoundDataBlock && bytes.byte(31) == kEightBitUnpacked);
+  const HeaderRecords bytes(*access.head, 4, 4);
   takeSize(bytes.text(27, 3), header);
   const std::uint8_t timeConstant = bytes.byte(30);
   header.vocTimeConstant = timeConstant;
   setRateBytes(header, static_cast<float>(rateOfTimeConstant(timeConstant)));
 }
 
+/// A size of 16 MiB or more, which the block length cannot hold.
+std::optional<Refusal> refuseVocTarget(const HeaderFields& header) {
+  if (header.sizeTop == 0) return std::nullopt;
+  const std::uint32_t size = std::uint32_t{header.sizeTop} << 24 |
+                             std::uint32_t{header.sizeHigh} << 16 |
+                             std::uint32_t{header.sizeMiddle} << 8 | header.sizeLow;
+  return Refusal{kTooLargeForVoc,
+                 "a size of " + std::to_string(size) + " bytes, 16777215 at most"};
+}
+
 /// Records 1-4; the time constant is vocTimeConstant when set, else the one
 /// nearest the rate. A size of 16 MiB or more is refused before anything is
 /// written. The fields are not changed.
 void writeVocHeader(const FormatAccess& access, const HeaderFields& header) {
-  if (header.sizeTop != 0) raise(kTooLargeForVoc);
+  raiseIfRefused(refuseVocTarget(header));
   const std::uint8_t timeConstant = header.vocTimeConstant.value_or(
       nearestTimeConstant(header.rateHigh * 256 + header.rateLow));
 
@@ -117,6 +146,7 @@ void writeVocHeader(const FormatAccess& access, const HeaderFields& header) {
 
 }  // namespace
 
-const SoundFormat vocFormat{"Crea", "Creative Labs VOC", 'V', readVocHeader, writeVocHeader};
+const SoundFormat vocFormat{"Crea",          "Creative Labs VOC", 'V', refuseVoc, readVocHeader,
+                            refuseVocTarget, writeVocHeader};
 
 }  // namespace pelatone

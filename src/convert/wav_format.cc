@@ -20,13 +20,15 @@
 // The reader takes the size from bytes 4-7 and the rate from bytes 24-25,
 // and refuses a file whose form, format tag, channels, rate above 65535 Hz
 // or bits per sample say other samples than 8-bit mono PCM, or that ends
-// before byte 35. Record 6 ends the header halfway: bytes 44-47 keep the
-// file's.
+// before byte 35, naming each check that failed. Record 6 ends the header
+// halfway: bytes 44-47 keep the file's.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/header_records.h"
 #include "convert/record_bytes.h"
+#include "convert/shown_bytes.h"
 #include "convert/sound_formats.h"
 
 namespace pelatone {
@@ -45,13 +47,48 @@ constexpr std::uint32_t kOneBytePerSample = 1;
 
 constexpr std::uint32_t kLastByteRead = 35;  // the high byte of the bits per sample
 
-/// Records 1-5: the size and rate bytes, and what the samples are.
+/// The format tag as the refusal names it.
+std::string formatTagName(std::uint32_t tag) {
+  switch (tag) {
+    case 3: return "32-bit float (format tag 3)";
+    case 6: return "A-law (format tag 6)";
+    case 7: return "\u00B5-law (format tag 7)";
+    case 0xFFFE: return "extensible (format tag FFFEh)";
+    default: return "format tag " + shownNumber(tag) + ", not PCM";
+  }
+}
+
+/// Records 1-5: the form, the format chunk and what it says of the samples.
+std::optional<Refusal> refuseWav(const SourceHead& head) {
+  if (std::optional<Refusal> cut = refusalOfCutHeader(head, kLastByteRead)) return cut;
+  const HeaderRecords bytes(head, 1, 5);
+  std::vector<std::string> failed;
+  if (bytes.text(8, 4) != kFormAndFormatChunk.substr(0, 4))
+    failed.push_back("form " + shownBytes(bytes.text(8, 4)) + ", not WAVE");
+  else if (bytes.text(12, 4) != kFormAndFormatChunk.substr(4))
+    failed.push_back(shownBytes(bytes.text(12, 4)) + " at byte 12, not the format chunk");
+  else {
+    if (const std::uint32_t tag = bytes.number(20, 2); tag != kPcm)
+      failed.push_back(formatTagName(tag));
+    if (const std::uint32_t bits = bytes.number(34, 2); bits != kEightBits)
+      failed.push_back(std::to_string(bits) + " bits per sample");
+    if (const std::uint32_t channels = bytes.number(22, 2); channels != kOneChannel)
+      failed.push_back(std::to_string(channels) + (channels == 1 ? " channel" : " channels"));
+    if (bytes.number(26, 2) != 0)
+      failed.push_back("a rate of " + std::to_string(bytes.number(24, 4)) +
+                       " Hz, above 65535");
+  }
+  std::string cause = joinedChecks(failed);
+  // sox keeps A-law and u-law at 8 bits, so the screen's sox line alone
+  // gives the same file again.
+  if (const std::uint32_t tag = bytes.number(20, 2); !failed.empty() && (tag == 6 || tag == 7))
+    cause += "; make it PCM: sox IN.WAV -b 8 -e unsigned -c 1 -r 22050 OUT.WAV";
+  return refusalOfSamples(cause);
+}
+
+/// Records 1 and 4: the size and rate bytes.
 void readWavHeader(const FormatAccess& access, HeaderFields& header) {
-  const HeaderRecords bytes(access.workingFile, 1, 5);
-  requireHeaderUpTo(access.workingFile, kLastByteRead);
-  requireEightBitMono(bytes.text(8, 8) == kFormAndFormatChunk && bytes.number(20, 2) == kPcm &&
-                      bytes.number(22, 2) == kOneChannel && bytes.number(26, 2) == 0 &&
-                      bytes.number(34, 2) == kEightBits);
+  const HeaderRecords bytes(*access.head, 1, 4);
   takeSize(bytes.text(4, 4), header);
   takeRate(bytes.text(24, 2), header);
 }
@@ -87,6 +124,7 @@ void writeWavHeader(const FormatAccess& access, const HeaderFields& header) {
 
 }  // namespace
 
-const SoundFormat wavFormat{"RIFF", "MicroSoft WAV", 'W', readWavHeader, writeWavHeader};
+const SoundFormat wavFormat{"RIFF",        "MicroSoft WAV", 'W', refuseWav, readWavHeader,
+                            nullptr,       writeWavHeader};
 
 }  // namespace pelatone

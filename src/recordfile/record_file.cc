@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "errors/dos_failure_codes.h"
 #include "errors/failure.h"
@@ -82,15 +83,17 @@ void RecordFile::open(std::string_view path) {
   takeHandle(handle_, access_, path);
 }
 
-void RecordFile::adopt(int handle, std::string_view path) {
+void RecordFile::adopt(int handle, std::string_view path, std::uint64_t length) {
   if (open_) raise(kFileAlreadyOpen);
   takeHandle(handle, Access::readWrite, path);
+  adoptedLength_ = length;
 }
 
 void RecordFile::takeHandle(int handle, Access access, std::string_view path) {
   handle_ = handle;
   access_ = access;
   path_.assign(path);
+  adoptedLength_.reset();
   buffer_.fill(0);
   headRead_ = false;
   headLength_ = 0;
@@ -206,6 +209,32 @@ std::string RecordFile::firstBytes() {
                      headAsRead_.begin() + static_cast<std::ptrdiff_t>(headLength_));
 }
 
+std::span<const std::uint8_t> RecordFile::firstBytesRead() {
+  if (!open_) raise(kBadFileNameOrNumber);
+  readHead();
+  return std::span<const std::uint8_t>(headAsRead_.data(), headLength_);
+}
+
+void RecordFile::knowFirstBytes(std::span<const std::uint8_t> first) {
+  if (!open_ || headRead_ || headPending_ != 0) return;
+  headAsRead_.fill(0);
+  headLength_ = std::min(first.size(), headBytes);
+  std::copy_n(first.begin(), headLength_, headAsRead_.begin());
+  head_ = headAsRead_;
+  headRead_ = true;
+}
+
+std::int64_t RecordFile::readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
+  if (!open_) raise(kBadFileNameOrNumber);
+  if (offset > std::numeric_limits<std::uint32_t>::max()) return -1;
+  flush();
+  if (files_.seek(handle_, static_cast<std::uint32_t>(offset)) != DosError::none)
+    raiseTransferFailure();
+  const dos::DosResult<std::size_t> result = files_.read(handle_, bytes);
+  if (!result.ok()) raiseTransferFailure();
+  return static_cast<std::int64_t>(std::min(result.value, bytes.size()));
+}
+
 std::size_t RecordFile::headLength() {
   if (!open_) raise(kBadFileNameOrNumber);
   readHead();
@@ -213,7 +242,8 @@ std::size_t RecordFile::headLength() {
 }
 
 std::uint64_t RecordFile::lengthAtOpen() const {
-  return open_ ? files_.lengthAtOpen(handle_) : 0;
+  if (!open_) return 0;
+  return adoptedLength_ ? *adoptedLength_ : files_.lengthAtOpen(handle_);
 }
 
 void RecordFile::writeRecord(std::int32_t n) {

@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +48,9 @@ class RecordFile {
   /// table (errors/dos_failure_codes.h) makes of its DOS condition.
   void open(std::string_view path);
   /// Takes over a handle opened read-write on the file that stands under
-  /// path (the copy made for it), instead of opening the name again.
-  void adopt(int handle, std::string_view path);
+  /// path (the copy made for it), instead of opening the name again;
+  /// `length` is the copy's, which the handle's open did not see.
+  void adopt(int handle, std::string_view path, std::uint64_t length);
   /// One view per width, laid out from offset 0. Raises 5, 50, 54.
   std::vector<FieldView> layOutFields(std::initializer_list<int> widths);
   /// The one view of layOutFields({width}), without a list to hold it;
@@ -73,11 +76,22 @@ class RecordFile {
   /// The file's first bytes as the host gave them, up to headBytes (fewer
   /// for a shorter file), before any write. Raises as readRecord does.
   std::string firstBytes();
+  /// The same bytes, valid until the file is closed or written.
+  std::span<const std::uint8_t> firstBytesRead();
+  /// Reads up to bytes.size() bytes from any offset, in one read, past the
+  /// records kept; gives how many came (0 at the end), or -1 for an offset
+  /// beyond what a DOS position reaches. Raises as readRecord does.
+  std::int64_t readAt(std::uint64_t offset, std::span<std::uint8_t> bytes);
+  /// Takes the file's first bytes as read elsewhere (a copy's source, read
+  /// before it was copied): the file is not read for them again. Only for
+  /// a file just taken over, before anything is read or written.
+  void knowFirstBytes(std::span<const std::uint8_t> first);
   /// How many of the first headBytes bytes the file holds, from the same
   /// read: a header reader tells by it a file that ends inside the header
   /// from zero bytes that the file holds. Raises as readRecord does.
   std::size_t headLength();
-  /// The open file's length when it was opened (0 when none is open).
+  /// The open file's length when it was opened, or for a copy taken over
+  /// the copy's (0 when none is open).
   std::uint64_t lengthAtOpen() const;
   /// Flushes, then closes the file; nothing happens when it is not open.
   void close();
@@ -119,6 +133,7 @@ class RecordFile {
   bool open_ = false;
   int handle_ = -1;
   dos::Access access_ = dos::Access::readWrite;
+  std::optional<std::uint64_t> adoptedLength_;
   std::array<std::uint8_t, 8> buffer_{};
   // The first records: as read once (headRead_, headLength_ bytes moved),
   // as they stand now, and one bit per record written there and not yet

@@ -27,7 +27,8 @@ void takeCopiedTarget(UnfinishedTarget& target, RecordFile& workingFile,
   const bool inPlace = copy.outcomeKnown
                            ? copy.ontoItself
                            : files.sameFile(files.resolve(sourcePath), files.resolve(targetPath));
-  if (copy.targetHandle >= 0) workingFile.adopt(copy.targetHandle, targetPath);
+  if (copy.targetHandle >= 0)
+    workingFile.adopt(copy.targetHandle, targetPath, copy.copiedLength);
   // Set only once the working file has the copy's handle: from nothing, so
   // that no field is left from before, the path in the room it kept.
   forgetTarget(target);

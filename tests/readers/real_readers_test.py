@@ -379,15 +379,21 @@ SOX_TYPE = {"WAV": "wav", "VOC": "voc", "SND": "sndt"}
 REFUSALS = {77: "Not an 8-bit mono PCM file", 78: "File too large for VOC"}
 
 
-def assert_refused(test, run, code, directory, names_before):
-    """Status 1, the report, the standard-error line, and no target."""
+def assert_refused(test, run, code, directory, names_before, cause=None):
+    """Status 1, the report, the standard-error line with its cause (the
+    given one, when given), no question, and no target; gives the cause."""
     out = run.stdout.decode("latin-1")
     test.assertEqual(run.returncode, 1, out)
     test.assertIn(f"    Error type: {REFUSALS[code]}\r\n", out)
     test.assertIn(f"    Errorcode for future reference:  {code} \r\n", out)
-    err = run.stderr.decode("latin-1")
-    test.assertRegex(err, rf"\Apelatone: .*error {code}: {re.escape(REFUSALS[code])}\n\Z")
+    test.assertNotIn("? ", out.split("An error has ocurred.")[0], "a question was asked")
+    err = run.stderr.decode("utf-8")
+    match = re.fullmatch(rf"pelatone: .*error {code}: {re.escape(REFUSALS[code])}; (.+)\n", err)
+    test.assertIsNotNone(match, err)
+    if cause is not None:
+        test.assertEqual(match.group(1), cause)
     test.assertEqual(sorted(os.listdir(directory)), names_before)
+    return match.group(1)
 
 
 def sox_facts(path, kind):
@@ -545,6 +551,198 @@ class FilesOfToday(unittest.TestCase):
                     converted += 1
         # Every row reached its verdict for all three targets.
         self.assertEqual((converted, refused), (13 * 3 + 2, 7 * 3 + 1))
+
+
+def voc_blocks(data):
+    """The blocks of a VOC file counted as a reader walks them from byte 26,
+    up to the terminator or the file's end."""
+    at, count = 26, 0
+    while at + 4 <= len(data) and data[at] != 0:
+        count += 1
+        at += 4 + int.from_bytes(data[at + 1:at + 4], "little")
+    return count
+
+
+def sox_samples(path, kind=None):
+    """The samples sox reads from a file, counted by reading them all."""
+    words = ["sox"] + (["-t", kind] if kind else []) + [path, "-n", "stat"]
+    status, out, err = reader(*words)
+    samples = field(r"^Samples read:\s+(\d+)", err)
+    if status != 0 or samples is None:
+        raise AssertionError(f"sox cannot read {path}: {err}")
+    return int(samples)
+
+
+def ffmpeg_sine(codec, muxer, *options):
+    """The ffmpeg command that makes 2 s of a sine at 11025 Hz, mono."""
+    return ["ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+            "sine=frequency=440:sample_rate=11025:duration=2", "-ac", "1", "-c:a", codec,
+            *options, "-f", muxer, "{path}"]
+
+
+def sox_any(kind, *encoding):
+    """The sox command that makes 2 s of a sine at 11025 Hz, mono, of the
+    sox type."""
+    return ["sox", "-n", "-r", "11025", "-c", "1", *encoding, "-t", kind, "{path}",
+            "synth", "2", "sine", "440"]
+
+
+class NothingTakenForWhatItIsNot(unittest.TestCase):
+    """Files as sox and ffmpeg make them, made here and never stored: VOCs
+    of one block and of many, Sun/NeXT AU, the common containers, and data
+    without a header whose first bytes come near a container's tag. Each is
+    converted to W, V and S: it converts so that sox reads it as its
+    source, or it is refused (status 1, the report, the standard-error line
+    with its cause, no question, no target). The sox line a refusal gives
+    is then run, and its result converts."""
+
+    AU_CAUSE = ("{what}, not this program's SND (sox's -t sndt); make it 8-bit mono WAV: "
+                "sox IN.SND -b 8 -e unsigned -c 1 -r 22050 OUT.WAV")
+
+    @staticmethod
+    def container(what, name):
+        return f"{what}; make it 8-bit mono WAV: sox {name} -b 8 -e unsigned -c 1 -r 22050 OUT.WAV"
+
+    def rows(self):
+        """label, source name, how it is made, the bytes it must begin with,
+        and the cause that refuses it (None: it converts)."""
+        c = self.container
+        return [
+            ("ffmpeg's VOC", "SRC.VOC", ffmpeg_sine("pcm_u8", "voc"), b"Creative Voice File",
+             "blocks"),
+            ("sox's VOC", "SRC.VOC", sox_any("voc", "-b", "8", "-e", "unsigned"),
+             b"Creative Voice File", None),
+            ("sox's VOC, a 0 then trailing bytes", "SRC.VOC",
+             sox_any("voc", "-b", "8", "-e", "unsigned"), b"Creative Voice File", None),
+            ("sox's AU, u-law", "SRC.SND", sox_any("au", "-e", "u-law"), b".snd",
+             self.AU_CAUSE.format(what="a Sun/NeXT AU file")),
+            ("sox's AU, 8-bit PCM", "SRC.SND", sox_any("au", "-b", "8", "-e", "signed"), b".snd",
+             self.AU_CAUSE.format(what="a Sun/NeXT AU file")),
+            ("AIFF", "SRC.AIF", sox_any("aiff", "-b", "16"), b"FORM",
+             c("an AIFF file", "IN.AIFF")),
+            ("AIFC", "SRC.AIC", sox_any("aifc", "-b", "16"), b"FORM",
+             c("an AIFF-C file", "IN.AIFC")),
+            ("FLAC", "SRC.FLA", sox_any("flac"), b"fLaC", c("a FLAC file", "IN.FLAC")),
+            ("Ogg Vorbis", "SRC.OGG", sox_any("vorbis"), b"OggS", c("an Ogg file", "IN.OGG")),
+            ("MP3 with an ID3 tag", "SRC.MP3",
+             ffmpeg_sine("libmp3lame", "mp3", "-id3v2_version", "3"), b"ID3",
+             c("an MP3 file with an ID3 tag", "IN.MP3")),
+            ("RF64", "SRC.WAV", ffmpeg_sine("pcm_u8", "wav", "-rf64", "always"), b"RF64",
+             c("an RF64 WAV file", "IN.WAV")),
+            ("Wave64", "SRC.W64", ffmpeg_sine("pcm_u8", "w64"), b"riff\x2e\x91\xcf\x11",
+             c("a Wave64 file", "IN.W64")),
+            ("CAF", "SRC.CAF", ffmpeg_sine("pcm_s16le", "caf"), b"caff",
+             c("a CAF file", "IN.CAF")),
+            ("headerless data starting FORX", "SRC.RAW", b"FORX", b"FORX", None),
+            ("headerless data starting .sne", "SRC.RAW", b".sne", b".sne", None),
+            ("headerless data starting OggT", "SRC.RAW", b"OggT", b"OggT", None),
+        ]
+
+    def setUp(self):
+        require_readers()
+
+    def make(self, directory, label, name, how, start):
+        """The source, made by sox or ffmpeg (or for headerless data, its
+        first bytes and a tone); None when the tool cannot make it here."""
+        path = os.path.join(directory, name)
+        if isinstance(how, bytes):
+            with open(path, "wb") as out:
+                out.write(how + tone(22050, 11025))
+        else:
+            status, out, err = reader(*(word.replace("{path}", path) for word in how))
+            if status != 0 or not os.path.isfile(path):
+                return None
+        if label.endswith("trailing bytes"):
+            with open(path, "rb") as f:
+                self.assertEqual(f.read()[-1:], b"\x00", "sox's VOC ends with a terminator")
+            with open(path, "ab") as out:
+                out.write(b"\x02\x10\x00\x00trailing bytes")
+        with open(path, "rb") as f:
+            data = f.read()
+        # Sentinel: the file is the kind the row says it is.
+        self.assertTrue(data.startswith(start), f"{label}: begins {data[:16]!r}")
+        return path, data
+
+    def test_each_source_to_each_format_converts_or_is_refused_with_its_cause(self):
+        converted, refused, not_made = 0, 0, []
+        for label, name, how, start, cause in self.rows():
+            directory = tempfile.mkdtemp(prefix="containers")
+            self.addCleanup(shutil.rmtree, directory, True)
+            made = self.make(directory, label, name, how, start)
+            if made is None:
+                not_made.append(label)
+                continue
+            path, source = made
+            if cause == "blocks":
+                blocks = voc_blocks(source)
+                self.assertGreater(blocks, 1, "ffmpeg wrote a VOC of one block")
+                cause = f"a VOC of {blocks} sound blocks; make it one: sox IN.VOC OUT.VOC"
+            headerless = isinstance(how, bytes)
+            extra = ["11025", str(len(source))] if headerless else []
+            for target, letter in (("WAV", "W"), ("VOC", "V"), ("SND", "S")):
+                with self.subTest(source=label, target=target):
+                    names_before = sorted(os.listdir(directory))
+                    out_name = "OUT." + target
+                    run = run_pelatone(directory, [name, out_name, letter] + extra)
+                    with open(path, "rb") as f:
+                        self.assertTrue(f.read() == source, "the source changed")
+                    if cause is not None:
+                        assert_refused(self, run, 77, directory, names_before, cause)
+                        refused += 1
+                        continue
+                    self.assertEqual(run.returncode, 0, run.stdout)
+                    self.assert_plays_as_source(directory, path, source, out_name, target,
+                                                headerless)
+                    os.remove(os.path.join(directory, out_name))
+                    converted += 1
+            if cause is not None:
+                self.assert_solution_works(directory, path, cause)
+        if not_made:
+            print(f"\nnot made on this machine: {', '.join(not_made)}", file=sys.stderr)
+        # Every row that was made reached its verdict for all three targets.
+        made_rows = len(self.rows()) - len(not_made)
+        self.assertEqual(converted + refused, made_rows * 3)
+        self.assertGreaterEqual(refused, 3 * 3, "too few refused rows were made")
+        self.assertGreaterEqual(converted, 5 * 3, "too few converted rows were made")
+
+    def assert_plays_as_source(self, directory, path, source, out_name, target, headerless):
+        """sox reads the output as the source: its rate, 8-bit mono unsigned,
+        and about the samples of the source."""
+        out_path = os.path.join(directory, out_name)
+        rate, channels, bits, encoding, samples = sox_facts(out_path, target)
+        if headerless:
+            want_rate, want_samples = 11025, len(source)
+        else:
+            want_rate = voc_rate_of(source[30])
+            if target != "VOC":  # the time constant's band: 11000 Hz
+                want_rate = next(r for low, high, r in FilesOfToday.BANDS
+                                 if low < source[30] < high)
+            want_samples = sox_samples(path)
+        within = voc_step(want_rate) / 2 if target == "VOC" and headerless else 0.5
+        self.assertLessEqual(abs(rate - want_rate), within, f"{rate} Hz for {want_rate}")
+        self.assertEqual((channels, bits), (1, 8))
+        self.assertIn("Unsigned Integer PCM", encoding)
+        allowed = want_samples * 0.01 + (512 if target == "WAV" else 0) + 4
+        self.assertLessEqual(abs(samples - want_samples), allowed,
+                             f"{samples} samples for {want_samples}")
+
+    def assert_solution_works(self, directory, path, cause):
+        """The sox line of the cause, run on the source, makes a file that
+        converts and plays about as long."""
+        line = cause[cause.rindex("sox "):].split()
+        made = os.path.join(directory, "FIXED." + line[-1].rsplit(".", 1)[1])
+        command = [path if word.startswith("IN.") else made if word.startswith("OUT.") else word
+                   for word in line]
+        status, out, err = reader(*command)
+        self.assertEqual(status, 0, f"{' '.join(command)}: {err}")
+        seconds = sox_samples(path) / float(reader("sox", "--i", "-r", path)[1])
+        run = run_pelatone(directory, [os.path.basename(made), "AGAIN.WAV", "W"])
+        self.assertEqual(run.returncode, 0, f"{cause}: {run.stdout.decode('latin-1')}")
+        again = os.path.join(directory, "AGAIN.WAV")
+        rate = float(reader("sox", "--i", "-r", again)[1])
+        self.assertAlmostEqual(sox_samples(again) / rate, seconds, delta=0.1)
+        os.remove(made)
+        os.remove(again)
 
 
 class SizeRows(unittest.TestCase):

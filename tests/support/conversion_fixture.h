@@ -8,6 +8,7 @@
 #include "convert/convert_file.h"
 #include "convert/header_fields.h"
 #include "convert/sound_formats.h"
+#include "convert/source_head.h"
 #include "recordfile/record_file.h"
 #include "support/bytes.h"
 #include "support/console_fixture.h"
@@ -33,12 +34,27 @@ struct ConversionFixture : ConsoleFixture {
   FormatAccess formatAccess() { return {workingFile, console, job, workingFile.path()}; }
 
   /// Writes the bytes as IN.DAT, opens it as the working file and reads it
-  /// with the format's reader.
+  /// with the format's checks (raising the refusal) and its reader.
   void readWith(const SoundFormat& format, const Bytes& bytes) {
     dir.write("IN.DAT", bytes);
     workingFile.open("IN.DAT");
-    format.readHeader(formatAccess(), header);
+    SourceHead head(workingFile.firstBytesRead(), workingFile.lengthAtOpen());
+    WorkingFileReads reads{workingFile};
+    head.readFurtherWith(&reads);
+    raiseIfRefused(format.refusalOf(head));
+    FormatAccess access = formatAccess();
+    access.head = &head;
+    format.readHeader(access, header);
   }
+
+  /// The working file's bytes beyond its first ones, for a VOC's blocks.
+  struct WorkingFileReads final : FurtherBytes {
+    explicit WorkingFileReads(RecordFile& working) : file(working) {}
+    std::int64_t readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
+      return file.readAt(offset, bytes);
+    }
+    RecordFile& file;
+  };
 
   RecordFile workingFile{files};
   ConversionJob job;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 #include <optional>
 
 #include "dos/command/dir_listing.h"
@@ -24,10 +25,11 @@ CommandOutcome known(DosError error = DosError::none, DosStep step = DosStep::co
 }
 
 /// A copy made and kept open for the caller.
-CommandOutcome keptCopy(int handle, Replacement&& replacement) {
+CommandOutcome keptCopy(int handle, Replacement&& replacement, std::uint64_t length) {
   CommandOutcome outcome = known();
   outcome.targetHandle = handle;
   outcome.replacement = std::move(replacement);
+  outcome.copiedLength = length;
   return outcome;
 }
 
@@ -141,18 +143,33 @@ CommandInterpreter::CommandInterpreter(DosFiles& files, Video& video, std::strin
       comspec_(std::move(comspec)),
       servesItself_(servesItself(comspec_)) {}
 
-CommandOutcome CommandInterpreter::run(std::string_view command, CopyTarget copied) {
+std::optional<std::size_t> CopySource::readAt(std::uint64_t offset,
+                                              std::span<std::uint8_t> bytes) {
+  if (offset > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  if (files_.seek(handle_, static_cast<std::uint32_t>(offset)) != DosError::none)
+    return std::nullopt;
+  const DosResult<std::size_t> read = files_.read(handle_, bytes);
+  if (!read.ok()) {
+    failure_ = files_.extendedError();
+    return std::nullopt;
+  }
+  return read.value;
+}
+
+CommandOutcome CommandInterpreter::run(std::string_view command, CopyTarget copied,
+                                       SourceCheck* check) {
   if (!servesItself_) return startProgram(command);
 
   const bool discardMessages = splitCommand(command, words_);
   if (words_.empty()) return known();
   Messages messages(video_, discardMessages);
-  return runVerb(words_.front(), Words(words_).subspan(1), messages, copied);
+  return runVerb(words_.front(), Words(words_).subspan(1), messages, copied, check);
 }
 
 CommandOutcome CommandInterpreter::runVerb(std::string_view verb, Words arguments,
-                                           Messages& messages, CopyTarget copied) {
-  if (equalsIgnoringCase(verb, "COPY")) return copyFiles(arguments, messages, copied);
+                                           Messages& messages, CopyTarget copied,
+                                           SourceCheck* check) {
+  if (equalsIgnoringCase(verb, "COPY")) return copyFiles(arguments, messages, copied, check);
   if (equalsIgnoringCase(verb, "DIR")) return listDirectory(arguments, messages);
   messages.line("Bad command or file name");
   return known(DosError::badCommand, DosStep::startingProgram);
@@ -167,7 +184,7 @@ struct CommandInterpreter::CopyNames {
 };
 
 CommandOutcome CommandInterpreter::copyFiles(Words arguments, Messages& messages,
-                                             CopyTarget copied) {
+                                             CopyTarget copied, SourceCheck* check) {
   if (std::optional<CommandOutcome> refused = refuseArguments(arguments, messages))
     return *refused;
   // Both names are checked before anything is opened or created; the
@@ -176,7 +193,7 @@ CommandOutcome CommandInterpreter::copyFiles(Words arguments, Messages& messages
                         files_.resolve(arguments[1], NameUse::newFile)};
   if (std::optional<CommandOutcome> refused = refuseNames(names, messages)) return *refused;
   if (std::optional<CommandOutcome> refused = refuseTarget(names, messages)) return *refused;
-  return copyContents(names, messages, copied);
+  return copyContents(names, messages, copied, check);
 }
 
 std::optional<CommandOutcome> CommandInterpreter::refuseArguments(Words arguments,
@@ -254,14 +271,42 @@ std::optional<CommandOutcome> CommandInterpreter::refuseTarget(const CopyNames& 
   return outcome;
 }
 
+std::optional<CommandOutcome> CommandInterpreter::checkSource(int source, Messages& messages,
+                                                              SourceCheck& check) {
+  // The first bytes in one read, before anything is made: a source the
+  // check refuses costs no copy.
+  const DosResult<std::size_t> read = files_.read(source, sourceHead_);
+  DosError failed = read.ok() ? DosError::none : files_.extendedError();
+  bool accepted = true;
+  if (failed == DosError::none) {
+    CopySource shown(files_, source, std::span(sourceHead_).first(read.value));
+    accepted = check.accepts(shown);
+    failed = shown.failure();
+  }
+  if (failed == DosError::none && accepted) return std::nullopt;
+  files_.close(source);
+  if (failed != DosError::none) {
+    messages.noneCopied(creationMessage(failed));
+    return sourceFailure(failed);
+  }
+  messages.filesCopied(0);
+  CommandOutcome outcome = known();
+  outcome.declined = true;
+  return outcome;
+}
+
 CommandOutcome CommandInterpreter::copyContents(const CopyNames& names, Messages& messages,
-                                                CopyTarget copied) {
+                                                CopyTarget copied, SourceCheck* check) {
   const DosResult<int> input = files_.open(names.source, Access::readOnly);
   if (!input.ok()) {
     const DosError cause = files_.extendedError();
     messages.noneCopied(sourceSeemsMissing(cause) ? "File not found - " : "Access denied - ",
                         names.sourceText);
     return sourceFailure(cause);
+  }
+  if (check != nullptr) {
+    if (std::optional<CommandOutcome> stopped = checkSource(input.value, messages, *check))
+      return *stopped;
   }
   // The copy is made as a replacement, without a name or under a hidden
   // one, and takes the target's name only when it is whole, so that the
@@ -276,6 +321,7 @@ CommandOutcome CommandInterpreter::copyContents(const CopyNames& names, Messages
   }
   // The source was opened just now: it is copied from its start.
   DosError error = DosError::none;
+  const std::uint64_t length = files_.lengthAtOpen(input.value);
   if (files_.copy(input.value, output.value) != DosError::none) error = files_.extendedError();
   files_.close(input.value);
   const bool keptOpen = error == DosError::none && copied == CopyTarget::keptOpen;
@@ -294,7 +340,7 @@ CommandOutcome CommandInterpreter::copyContents(const CopyNames& names, Messages
   }
   messages.filesCopied(1);
   if (!keptOpen) return known();
-  return keptCopy(output.value, std::move(replacement));
+  return keptCopy(output.value, std::move(replacement), length);
 }
 
 CommandOutcome CommandInterpreter::listDirectory(Words arguments, Messages& messages) {

@@ -5,6 +5,8 @@
 // (no shell) with the arguments "/C" and the command text.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +37,50 @@ struct CommandOutcome {
   /// the replacement it is until it takes the name.
   int targetHandle = -1;
   Replacement replacement;
+  /// For a COPY that kept its target: the bytes copied, the source's
+  /// length at its open.
+  std::uint64_t copiedLength = 0;
+  /// For a COPY given a source check: the check did not accept the source,
+  /// so nothing was copied and nothing made.
+  bool declined = false;
+};
+
+/// A COPY's source, open, as COPY shows it to a source check before it
+/// copies anything: its first bytes, from one read, its length, and reads
+/// further on.
+class CopySource {
+ public:
+  /// The most first bytes shown: those of the longest sound header.
+  static constexpr std::size_t headBytes = 128;
+
+  CopySource(DosFiles& files, int handle, std::span<const std::uint8_t> head)
+      : files_(files), handle_(handle), head_(head) {}
+
+  std::span<const std::uint8_t> head() const { return head_; }
+  /// The source's length when it was opened.
+  std::uint64_t length() const { return files_.lengthAtOpen(handle_); }
+  /// Up to bytes.size() bytes from the offset, in one read; how many came,
+  /// or nothing when the read failed (the copy then fails on it) or the
+  /// offset lies beyond what a DOS position reaches.
+  std::optional<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> bytes);
+  /// The condition of a read that failed; none when none did.
+  DosError failure() const { return failure_; }
+
+ private:
+  DosFiles& files_;
+  int handle_;
+  std::span<const std::uint8_t> head_;
+  DosError failure_ = DosError::none;
+};
+
+/// What looks at a COPY's source before it is copied; a source it does not
+/// accept is not copied, and no target is made for it.
+class SourceCheck {
+ public:
+  virtual bool accepts(CopySource& source) = 0;
+
+ protected:
+  ~SourceCheck() = default;
 };
 
 /// What COPY does with a copy it made: gives it the target name at once,
@@ -48,8 +94,13 @@ class CommandInterpreter {
   /// comspec: the value of COMSPEC, or empty when it is unset.
   CommandInterpreter(DosFiles& files, Video& video, std::string comspec);
 
-  /// Runs one command text (without "/C") and waits until it ends.
-  CommandOutcome run(std::string_view command, CopyTarget copied = CopyTarget::replaced);
+  /// Runs one command text (without "/C") and waits until it ends. The
+  /// built-in COPY shows its source to the check, when one is given,
+  /// before it copies.
+  CommandOutcome run(std::string_view command, CopyTarget copied = CopyTarget::replaced,
+                     SourceCheck* check = nullptr);
+  /// True when COPY is the built-in one, which shows its source to a check.
+  bool showsCopySource() const { return servesItself_; }
 
  private:
   class Messages;
@@ -57,15 +108,20 @@ class CommandInterpreter {
 
   /// The built-in command the verb names, run with its arguments.
   CommandOutcome runVerb(std::string_view verb, Words arguments, Messages& messages,
-                         CopyTarget copied);
-  CommandOutcome copyFiles(Words arguments, Messages& messages, CopyTarget copied);
+                         CopyTarget copied, SourceCheck* check);
+  CommandOutcome copyFiles(Words arguments, Messages& messages, CopyTarget copied,
+                           SourceCheck* check);
   // The steps of COPY: each refusal gives its outcome, nothing when the
   // names pass; then the copy itself.
   struct CopyNames;
   std::optional<CommandOutcome> refuseArguments(Words arguments, Messages& messages);
   std::optional<CommandOutcome> refuseNames(const CopyNames& names, Messages& messages);
   std::optional<CommandOutcome> refuseTarget(const CopyNames& names, Messages& messages);
-  CommandOutcome copyContents(const CopyNames& names, Messages& messages, CopyTarget copied);
+  CommandOutcome copyContents(const CopyNames& names, Messages& messages, CopyTarget copied,
+                              SourceCheck* check);
+  /// Shows the open source to the check; gives the outcome when the copy
+  /// goes no further (declined, or the source could not be read).
+  std::optional<CommandOutcome> checkSource(int source, Messages& messages, SourceCheck& check);
   CommandOutcome listDirectory(Words arguments, Messages& messages);
   CommandOutcome startProgram(std::string_view command);
 
@@ -76,6 +132,8 @@ class CommandInterpreter {
   // The words of the command being run, kept between commands so that
   // splitting one allocates nothing.
   std::vector<std::string_view> words_;
+  // The first bytes of the source being copied, for its check.
+  std::array<std::uint8_t, CopySource::headBytes> sourceHead_{};
 };
 
 }  // namespace pelatone::dos

@@ -189,6 +189,79 @@ TEST(CommandInterpreterCopy, EmptyFileIsCopied) {
   EXPECT_EQ(box.content("E.VOC"), "");
 }
 
+// A source check sees the source's first bytes and length before anything
+// is made; a source it refuses is not copied and no target is made.
+TEST(CommandInterpreterCopy, ASourceCheckSeesTheHeadAndARefusedSourceMakesNothing) {
+  struct Recorder final : SourceCheck {
+    bool accepts(CopySource& source) override {
+      head.assign(source.head().begin(), source.head().end());
+      length = source.length();
+      std::array<std::uint8_t, 4> further{};
+      const std::optional<std::size_t> moved = source.readAt(32, further);
+      tail = moved ? std::string(further.begin(), further.begin() + *moved) : "failed";
+      return accept;
+    }
+    bool accept = true;
+    std::string head, tail;
+    std::uint64_t length = 0;
+  };
+  for (const bool accept : {false, true}) {
+    Sandbox box;
+    box.dir.write("long.wav", std::string(200, 'L') + "end");
+    Recorder check;
+    check.accept = accept;
+    CommandInterpreter interpreter(box.files, *box.video, "");
+    const CommandOutcome outcome =
+        interpreter.run("copy long.wav new.voc", CopyTarget::replaced, &check);
+    EXPECT_EQ(failureCodeFor(outcome.failure), 0);
+    EXPECT_EQ(outcome.declined, !accept);
+    EXPECT_EQ(check.head, std::string(128, 'L'));
+    EXPECT_EQ(check.length, 203u);
+    EXPECT_EQ(check.tail, "LLLL");
+    if (accept) {
+      EXPECT_EQ(box.content("NEW.VOC"), std::string(200, 'L') + "end");
+    } else {
+      EXPECT_EQ(box.tree(), startTreeWith({"long.wav"}));
+      EXPECT_EQ(box.screen(), Lines{kNoneCopied});
+    }
+  }
+}
+
+// A source that cannot be read for its check fails the copy as the
+// source's failure, before anything is made: the head's own read, or a
+// read the check makes further on.
+TEST(CommandInterpreterCopy, ASourceReadFailingForItsCheckFailsTheCopyOnTheSource) {
+  struct ReadsFurther final : SourceCheck {
+    bool accepts(CopySource& source) override {
+      ++calls;
+      std::array<std::uint8_t, 4> further{};
+      return source.readAt(40, further).has_value();
+    }
+    int calls = 0;
+  };
+  for (const int failingRead : {1, 2}) {
+    Sandbox box;
+    box.host.pread = [real = box.host.pread, failingRead, reads = 0](
+                         int fd, void* buffer, size_t count, off_t offset) mutable -> ssize_t {
+      if (++reads == failingRead) {
+        errno = EIO;
+        return -1;
+      }
+      return real(fd, buffer, count, offset);
+    };
+    ReadsFurther check;
+    CommandInterpreter interpreter(box.files, *box.video, "");
+    const CommandOutcome outcome =
+        interpreter.run("copy BELL.WAV X.VOC", CopyTarget::keptOpen, &check);
+    EXPECT_EQ(failureCodeFor(outcome.failure), 57) << failingRead;
+    EXPECT_TRUE(outcome.sourceFailed) << failingRead;
+    EXPECT_FALSE(outcome.declined) << failingRead;
+    EXPECT_EQ(outcome.targetHandle, -1) << failingRead;
+    EXPECT_EQ(check.calls, failingRead - 1) << failingRead;
+    EXPECT_EQ(box.tree(), kStartTree) << failingRead;
+  }
+}
+
 // Host failures, injected where the real system cannot be made to fail.
 TEST(CommandInterpreterCopy, HostFailuresGiveTheirCodeAndLeaveNoTarget) {
   using Inject = std::function<void(HostCalls&)>;
