@@ -55,7 +55,7 @@ dos::CommandOutcome Console::copyFile(const std::string& sourcePath,
     // Nothing stands under the target: a stop signal ends the run here.
     stopIfSignalled();
     raiseDosFailure(copy.failure.error, copy.failure.step,
-                    copyFailedOn(copy, sourcePath, targetPath));
+                    copyFailedOn(copy, sourcePath, targetPath), copy.cause);
   }
   return copy;
 }

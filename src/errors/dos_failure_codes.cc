@@ -55,6 +55,7 @@ constexpr FailureRow kFailureRows[] = {
     {DosError::fileExists, kEveryStep, kPathFileAccessError},
     {DosError::diskFull, kEveryStep, kPathFileAccessError},
     {DosError::stopRequested, kEveryStep, kPathFileAccessError},
+    {DosError::notCopied, kEveryStep, kPathFileAccessError},
     {DosError::badCommand, kEveryStep, kPathFileAccessError},
     {DosError::other, kEveryStep, kPathFileAccessError},
 };
@@ -74,8 +75,9 @@ int failureCodeFor(dos::DosFailure failure) {
   return everyStep != nullptr ? everyStep->code : kPathFileAccessError;
 }
 
-void raiseDosFailure(DosError error, DosStep step, std::optional<std::string> fileName) {
-  throw Failure(failureCodeFor({error, step}), std::move(fileName));
+void raiseDosFailure(DosError error, DosStep step, std::optional<std::string> fileName,
+                     std::string cause) {
+  throw Failure(failureCodeFor({error, step}), std::move(fileName), std::move(cause));
 }
 
 }  // namespace pelatone

@@ -29,8 +29,9 @@ std::span<const FailureRow> failureRows();
 int failureCodeFor(dos::DosFailure failure);
 
 /// Raises the failure's numbered code, with the name of the file the DOS
-/// call worked on when there is one.
+/// call worked on when there is one, and what is known of its cause.
 [[noreturn]] void raiseDosFailure(dos::DosError error, dos::DosStep step,
-                                  std::optional<std::string> fileName = std::nullopt);
+                                  std::optional<std::string> fileName = std::nullopt,
+                                  std::string cause = {});
 
 }  // namespace pelatone

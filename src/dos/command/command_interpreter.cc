@@ -142,7 +142,11 @@ CommandInterpreter::CommandInterpreter(DosFiles& files, Video& video, std::strin
       servesItself_(servesItself(comspec_)) {}
 
 CommandOutcome CommandInterpreter::run(std::string_view command, CopyTarget copied) {
-  if (!servesItself_) return startProgram(command);
+  if (!servesItself_) {
+    if (copied == CopyTarget::keptOpen) return copyByProgram(command);
+    int status = 0;
+    return startProgram(command, status);
+  }
 
   const bool discardMessages = splitCommand(command, words_);
   if (words_.empty()) return known();
@@ -315,7 +319,7 @@ CommandOutcome CommandInterpreter::listDirectory(Words arguments, Messages& mess
 // Another host program named by COMSPEC: started directly, never through a
 // shell, with "/C" and the command text as its two arguments, its output
 // going where the screen goes. Its result cannot be known.
-CommandOutcome CommandInterpreter::startProgram(std::string_view command) {
+CommandOutcome CommandInterpreter::startProgram(std::string_view command, int& status) {
   video_.flush();  // what stands on the screen comes before the program's output
 
   std::string program = comspec_;
@@ -347,7 +351,6 @@ CommandOutcome CommandInterpreter::startProgram(std::string_view command) {
               {DosError::insufficientMemory, DosStep::startingProgram}};
     return {CommandOutcome::Start::failed, false, {DosError::other, DosStep::startingProgram}};
   }
-  int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
 
@@ -357,6 +360,98 @@ CommandOutcome CommandInterpreter::startProgram(std::string_view command) {
   // here, so a program that wrote nothing leaves no empty line behind.
   video_.setCursor(Video::rows, 1);
   return {CommandOutcome::Start::started, false, {}};
+}
+
+namespace {
+
+// How the program ended, for the cause of a copy it did not make.
+std::string programEnd(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+  return "ended";
+}
+
+}  // namespace
+
+// The program is given the real names, since it cannot be told to make a
+// replacement. An existing target is therefore moved aside first, so that
+// the program cannot overwrite it, and what stands under the name after
+// the program is a copy only when it is a new file: not nothing, not the
+// old file itself, not the source itself or a link, and not empty where
+// the source is not.
+CommandOutcome CommandInterpreter::copyByProgram(std::string_view command) {
+  const bool discardMessages = splitCommand(command, words_);
+  if (words_.size() != 3) {
+    Messages messages(video_, discardMessages);
+    if (std::optional<CommandOutcome> refused =
+            refuseArguments(Words(words_).subspan(words_.empty() ? 0 : 1), messages))
+      return *refused;
+  }
+  const std::string targetText(words_[2]);
+  const ResolvedName source = files_.resolve(words_[1]);
+  const ResolvedName target = files_.resolve(targetText, NameUse::newFile);
+  // A file converted onto itself is converted in place, as before.
+  const bool inPlace = files_.sameFile(source, target);
+  Replacement aside;
+  if (!inPlace && target.fileExists) {
+    // As for the built-in COPY: a symbolic link under the name keeps it.
+    if (files_.isSymbolicLink(target)) return known(DosError::fileExists);
+    if (files_.setAside(target, aside) != DosError::none) return known(files_.extendedError());
+  }
+  const std::optional<EntryInfo> sourceEntry = files_.entryAt(source);
+  int status = 0;
+  CommandOutcome outcome = startProgram(command, status);
+  if (outcome.start != CommandOutcome::Start::started) {
+    files_.putBack(aside);
+    return outcome;
+  }
+  if (inPlace) return outcome;
+
+  const ResolvedName made = files_.resolve(targetText);
+  const bool oldFile = !aside.empty() && made.fileExists && made.device == target.device &&
+                       made.inode == target.inode;
+  std::string left;
+  if (!made.fileExists)
+    left = "nothing";
+  else if (oldFile)
+    left = "the old file";
+  else if (files_.isSymbolicLink(made))
+    left = "a symbolic link";
+  else if (files_.sameFile(source, made))
+    left = "the source itself";
+  else if (const std::optional<EntryInfo> entry = files_.entryAt(made);
+           entry && entry->size == 0 && sourceEntry && sourceEntry->size > 0)
+    left = "an empty file";
+  if (left.empty()) {
+    outcome.setAside = std::move(aside);
+    return outcome;
+  }
+  return programCopyRefused(made, aside, oldFile,
+                            "the program COMSPEC names made no copy: " + left +
+                                " under the name (" + programEnd(status) + ")");
+}
+
+// What the program left is taken away again: the old file goes back over
+// it, or, for a name that was free, what it made there is removed.
+CommandOutcome CommandInterpreter::programCopyRefused(const ResolvedName& made,
+                                                      Replacement& aside, bool oldFile,
+                                                      std::string cause) {
+  if (!aside.empty()) {
+    const std::string waiting = aside.hiddenPath;
+    DosError failed = DosError::none;
+    if (!oldFile)
+      failed = files_.putBack(aside);
+    else if (files_.hostEntryExists(waiting))
+      // The program linked the old file back: its hidden name goes, since
+      // a rename between two names of one file does nothing.
+      failed = files_.discard(aside);
+    if (failed != DosError::none) cause += "; the old file waits as '" + waiting + "'";
+  } else if (made.nameTaken && !made.isDirectory) {
+    files_.remove(made);
+  }
+  CommandOutcome outcome = known(DosError::notCopied);
+  outcome.cause = std::move(cause);
+  return outcome;
 }
 
 }  // namespace pelatone::dos

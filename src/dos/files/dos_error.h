@@ -19,6 +19,8 @@ enum class DosError {
                       // link that a creation does not follow (ELOOP)
   diskFull,           // a write moved fewer bytes than asked (ENOSPC on write)
   stopRequested,      // a stop signal came (the host's Ctrl+Break): the call gave up
+  notCopied,          // a host program named as interpreter left no new file under
+                      // the target of a COPY
   // Names and commands refused before any file is touched.
   noName,             // an empty name
   badName,            // a character DOS refuses, a wildcard, a malformed part

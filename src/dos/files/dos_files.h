@@ -127,6 +127,14 @@ class DosFiles {
   DosError replace(Replacement& replacement);
   /// Removes the replacement; it is then empty, unless the removal failed.
   DosError discard(Replacement& replacement);
+  /// Moves an existing file under the name out of the way, to a hidden
+  /// name beside it (dos_files_set_aside.cc): `aside` then holds the name
+  /// (targetPath) and where the file waits (hiddenPath). discard removes
+  /// it for good; putBack gives it its name again.
+  DosError setAside(const ResolvedName& name, Replacement& aside);
+  /// Moves a file set aside back under its name, over whatever stands
+  /// there, in one step; `aside` is then empty.
+  DosError putBack(Replacement& aside);
   /// INT 21h 3Eh.
   DosError close(int handle);
   /// INT 21h 41h: removes the file.

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "dos/files/dos_files.h"
+#include "dos/files/hidden_names.h"
 #include "dos/files/host_error_map.h"
 #include "dos/files/host_paths.h"
 
@@ -22,8 +23,7 @@ namespace {
 constexpr int kHiddenNameTries = 16;
 
 std::string hiddenName(unsigned count, const std::string& targetPath) {
-  return ".pelatone-" + std::to_string(::getpid()) + "-" + std::to_string(count) + "-" +
-         std::string(lastHostComponent(targetPath));
+  return hiddenNameFor(count, targetPath);
 }
 
 // The errors with which a file system or kernel says that it makes no

@@ -1,0 +1,15 @@
+// The hidden names beside an output under which a run keeps a file while it
+// is not under its own name: ".pelatone-", the process id, a count, the name.
+// The process id says whose it is, so that a later run can tell the leftover
+// of a run that is gone from the file of one still at work.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pelatone::dos {
+
+/// This process's count-th hidden name beside the host path `targetPath`.
+std::string hiddenNameFor(unsigned count, std::string_view targetPath);
+
+}  // namespace pelatone::dos
