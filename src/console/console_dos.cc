@@ -54,8 +54,10 @@ dos::CommandOutcome Console::copyFile(const std::string& sourcePath,
   if (failed) {
     // Nothing stands under the target: a stop signal ends the run here.
     stopIfSignalled();
-    raiseDosFailure(copy.failure.error, copy.failure.step,
-                    copyFailedOn(copy, sourcePath, targetPath), copy.cause);
+    const std::optional<std::string> failedOn = copyFailedOn(copy, sourcePath, targetPath);
+    if (!copy.cause.empty())
+      raiseDosFailure(copy.failure.error, copy.failure.step, failedOn, copy.cause);
+    raiseDosFailure(copy.failure, failedOn);
   }
   return copy;
 }

@@ -49,7 +49,7 @@ void finishTarget(RecordFile& workingFile, UnfinishedTarget& target) {
   if (!target.replacement.empty()) {
     dos::DosFiles& files = workingFile.files();
     if (files.replace(target.replacement) != DosError::none)
-      raiseDosFailure(files.extendedError(), DosStep::creating, target.path);
+      raiseFilesFailure(files, DosStep::creating, target.path);
   }
   // The conversion has the name: the old file it stands in for goes. Its
   // hidden name, should it stay, is named; nothing is put back any more.
@@ -59,7 +59,7 @@ void finishTarget(RecordFile& workingFile, UnfinishedTarget& target) {
     dos::DosFiles& files = workingFile.files();
     const std::string hidden = setAside.hiddenPath;
     if (files.discard(setAside) != DosError::none)
-      raiseDosFailure(files.extendedError(), DosStep::creating, hidden);
+      raiseFilesFailure(files, DosStep::creating, hidden);
   }
 }
 

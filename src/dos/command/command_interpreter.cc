@@ -151,7 +151,13 @@ CommandOutcome CommandInterpreter::run(std::string_view command, CopyTarget copi
   const bool discardMessages = splitCommand(command, words_);
   if (words_.empty()) return known();
   Messages messages(video_, discardMessages);
-  return runVerb(words_.front(), Words(words_).subspan(1), messages, copied);
+  const unsigned failuresBefore = files_.failures();
+  CommandOutcome outcome = runVerb(words_.front(), Words(words_).subspan(1), messages, copied);
+  // A command that failed on a host call keeps the host's reason with it.
+  if (outcome.failure.error != DosError::none && files_.failures() != failuresBefore &&
+      outcome.failure.error == files_.extendedError())
+    outcome.failure.hostErrno = files_.hostErrno();
+  return outcome;
 }
 
 CommandOutcome CommandInterpreter::runVerb(std::string_view verb, Words arguments,

@@ -156,6 +156,12 @@ class DosFiles {
   bool isSymbolicLink(const ResolvedName& name) const;
   /// INT 21h 59h: the reason for the last failure.
   DosError extendedError() const { return lastError_; }
+  /// The host's errno behind the last failure; 0 when it was no host
+  /// call's (a name refused, a handle not open).
+  int hostErrno() const { return lastHostErrno_; }
+  /// How many calls have failed so far: a caller tells by it whether the
+  /// extended error is that of a call it made.
+  unsigned failures() const { return failures_; }
 
   /// Copies a source opened just now, from its start, onto the target at
   /// its position; the source's size at its open says when the copy is
@@ -237,7 +243,7 @@ class DosFiles {
   void noteCreation(const ResolvedName& name, const std::optional<struct stat>& before,
                     bool created);
   OpenFile* find(int handle);
-  DosError fail(DosError condition);
+  DosError fail(DosError condition, int hostErrno = 0);
 
   /// The stat of a directory made by the latest lookup of a name in it.
   struct DirectoryStat {
@@ -279,6 +285,8 @@ class DosFiles {
   PendingEntry* pendingFor(const std::string& targetPath);
   unsigned replacementsMade_ = 0;
   DosError lastError_ = DosError::none;
+  int lastHostErrno_ = 0;
+  unsigned failures_ = 0;
 };
 
 }  // namespace pelatone::dos

@@ -182,7 +182,7 @@ DosError DosFiles::discard(Replacement& replacement) {
   }
   listings_.forget(replacement.directory);
   if (host_.unlink(replacement.hiddenPath.c_str()) != 0)
-    return fail(dosErrorFor(errno, HostOperation::open));
+    return fail(dosErrorFor(errno, HostOperation::open), errno);
   replacement = Replacement{};
   return DosError::none;
 }
