@@ -109,7 +109,8 @@ void Console::callInterrupt(int& number, const dos::RegisterRecord& in,
   // A disk or an entry that could not be read ends the step, as DOS's
   // critical-error handler would: no file it was asked for is passed over.
   if (const dos::DosError failed = d_.interrupts.searchFailure(); failed != dos::DosError::none)
-    raiseDosFailure(failed, dos::DosStep::searching);
+    raiseDosFailure({failed, dos::DosStep::searching, d_.interrupts.searchFailureErrno()},
+                    d_.interrupts.searchFailedOn());
   out = returned;
 }
 

@@ -85,6 +85,8 @@ template <typename T>
 struct DosResult {
   T value{};
   DosError error = DosError::none;
+  /// The host's errno behind the error, where a host call failed.
+  int hostErrno = 0;
   bool ok() const { return error == DosError::none; }
 };
 

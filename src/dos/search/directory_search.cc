@@ -89,6 +89,8 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
     if (isCritical(listed.error)) {
       step.status = SearchStatus::diskFailed;
       step.failure = listed.error;
+      step.hostErrno = listed.hostErrno;
+      step.failedOn = directoryPart.empty() ? std::string(".") : std::string(directoryPart);
     } else {
       step.status = listed.error == DosError::accessDenied ? SearchStatus::noMoreFiles
                                                            : SearchStatus::pathNotFound;
@@ -132,6 +134,8 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
     if (!entry.ok()) {
       step.status = SearchStatus::entryFailed;
       step.failure = entry.error;
+      step.hostErrno = entry.hostErrno;
+      step.failedOn = std::string(directoryPart) + names[spelling.hostIndex];
       return step;
     }
     if (!entry.value.isFile) continue;
