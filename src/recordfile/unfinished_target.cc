@@ -48,8 +48,20 @@ void keepCoveredBytes(RecordFile& workingFile, UnfinishedTarget& target) {
 void finishTarget(RecordFile& workingFile, UnfinishedTarget& target) {
   if (!target.replacement.empty()) {
     dos::DosFiles& files = workingFile.files();
-    if (files.replace(target.replacement) != DosError::none)
+    if (files.replace(target.replacement) != DosError::none) {
+      // A copy that failed once it had the name stands there unfinished:
+      // it is no copy to remove, and it is said so.
+      if (target.replacement.unfinishedUnderName) {
+        const DosError condition = files.extendedError();
+        std::string cause = hostReason(files.hostErrno());
+        cause += std::string(cause.empty() ? "" : "; ") +
+                 "the file that stood there is replaced by an unfinished copy";
+        std::string path = target.path;
+        forgetTarget(target);
+        raiseDosFailure(condition, DosStep::transferring, std::move(path), std::move(cause));
+      }
       raiseFilesFailure(files, DosStep::creating, target.path);
+    }
   }
   // The conversion has the name: the old file it stands in for goes. Its
   // hidden name, should it stay, is named; nothing is put back any more.

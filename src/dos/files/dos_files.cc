@@ -65,6 +65,9 @@ DosResult<int> DosFiles::openHost(const ResolvedName& name, int flags, bool crea
   if (name.problem != NameProblem::none)
     return {-1, fail(name.problem == NameProblem::unknownDrive ? DosError::unknownUnit
                                                                : DosError::pathNotFound)};
+  if (creating)
+    if (const DosError refused = refuseUnlisted(name); refused != DosError::none)
+      return {-1, refused};
   const std::optional<struct stat> before =
       creating ? directoryBeforeCreation(name) : std::nullopt;
   if (creating) lookedUp_.reset();
@@ -80,6 +83,11 @@ DosResult<int> DosFiles::openHost(const ResolvedName& name, int flags, bool crea
   }
   if (const std::optional<int> handle = adoptRegularFile(fd)) return {*handle, DosError::none};
   return {-1, fail(DosError::accessDenied)};
+}
+
+DosError DosFiles::refuseUnlisted(const ResolvedName& name) {
+  if (name.unlistedErrno == 0 || name.nameTaken) return DosError::none;
+  return fail(dosErrorFor(name.unlistedErrno, HostOperation::search), name.unlistedErrno);
 }
 
 DosError DosFiles::failCreation(int hostErrno, const std::string& directory) {

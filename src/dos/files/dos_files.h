@@ -45,6 +45,10 @@ struct ResolvedName {
   /// True when the directory holds an entry under the name, even one that
   /// cannot be looked at (a dangling link).
   bool nameTaken = false;
+  /// The directory could not be listed (the host's errno), and the name
+  /// was not there in its exact spelling: it may be there in another, so
+  /// no file is created under it. 0 when the lookup was whole.
+  int unlistedErrno = 0;
   /// For an existing file, its permission bits.
   mode_t mode = 0;
   /// For an existing file, the host file it is (from the lookup's stat):
@@ -68,6 +72,9 @@ struct Replacement {
   std::string targetPath;  // host path of the name it takes
   std::string directory;   // host path of its directory
   std::string hiddenPath;  // host path of the hidden name; empty when unnamed
+  /// Set by a replace that failed once the file had the name: the name
+  /// holds it, unfinished, and whatever stood there is gone.
+  bool unfinishedUnderName = false;
 
   bool empty() const { return targetPath.empty(); }
   bool operator==(const Replacement&) const = default;
@@ -125,7 +132,8 @@ class DosFiles {
   DosResult<int> createReplacement(const ResolvedName& name, Replacement& made);
   /// Gives the replacement, written and its handle closed, the name in one
   /// step, over whatever stands there; on failure the file is removed.
-  /// Either way it is then empty, unless the removal failed too.
+  /// Either way it is then empty, unless the removal failed too, or the
+  /// failure came once the file had the name (unfinishedUnderName).
   DosError replace(Replacement& replacement);
   /// Removes the replacement; it is then empty, unless the removal failed.
   DosError discard(Replacement& replacement);
@@ -238,6 +246,10 @@ class DosFiles {
   int addHandle(int fd, std::uint64_t length);
   /// The condition of a failed host call that made or changed a name.
   DosError failCreation(int hostErrno, const std::string& directory);
+  /// A creation under a name whose directory could not be listed fails
+  /// with the listing's condition: the name may be taken in another
+  /// spelling. Gives none when the lookup was whole.
+  DosError refuseUnlisted(const ResolvedName& name);
   // The kept listing of a directory across a creation in it
   // (dos_files_listings.cc): the directory's stat just before, when a
   // listing is kept, and what the creation then tells the listing.
@@ -265,6 +277,8 @@ class DosFiles {
   // next lookup and by every change made through these files: a creation
   // in that directory takes it for the directory as it was just before.
   mutable std::optional<DirectoryStat> lookedUp_;
+  // The errno of the latest listing that a lookup could not read.
+  mutable int unlistedErrno_ = 0;
   /// A replacement that has not taken its name: its hidden name or, when
   /// unnamed, its descriptor, and the directory's stat before the creation,
   /// when its listing is kept, so that the move tells the listing of the
@@ -284,6 +298,7 @@ class DosFiles {
   /// DIR shows a pending replacement under the name it takes.
   std::vector<PendingEntry> replacements_;
   const PendingEntry* pendingFor(const std::string& targetPath) const;
+  DosError failUnfinished(Replacement& replacement, const Pending& pending, int hostErrno);
   PendingEntry* pendingFor(const std::string& targetPath);
   unsigned replacementsMade_ = 0;
   DosError lastError_ = DosError::none;

@@ -17,9 +17,13 @@ std::optional<std::vector<std::string>> DosFiles::spellingsIn(
   if (!directoryInfo) {
     struct stat info {};
     if (host_.stat(directory.c_str(), &info) == 0) directoryInfo = info;
+    else unlistedErrno_ = errno;
   }
   if (!directoryInfo) return std::nullopt;
-  return listings_.namesLike(host_, directory, *directoryInfo, wanted);
+  std::optional<std::vector<std::string>> names =
+      listings_.namesLike(host_, directory, *directoryInfo, wanted);
+  if (!names) unlistedErrno_ = errno;
+  return names;
 }
 
 std::string_view DosFiles::Match::name() const { return lastHostComponent(path); }
@@ -216,9 +220,11 @@ void DosFiles::resolveDirectoryItself(Walk& walk, ResolvedName& resolved) const 
 void DosFiles::resolveEntry(Walk& walk, std::string_view last, NameUse use,
                             ResolvedName& resolved) const {
   resolved.hostDirectory = walk.hostPath();
+  unlistedErrno_ = 0;
   std::optional<Match> entry =
       walk.missing ? std::nullopt
                    : matchEntry(resolved.hostDirectory, walk.directoryInfo, last, false, use);
+  if (!entry) resolved.unlistedErrno = unlistedErrno_;
   walk.missing = walk.missing || walk.removed();
   const std::string_view dosName = walk.addDosPart(last);
   resolved.hostPath = entry ? std::move(entry->path) : childPath(resolved.hostDirectory, dosName);

@@ -65,6 +65,8 @@ DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement
                                                                : DosError::pathNotFound)};
   // A dangling link, or another entry that is no file, keeps its name.
   if (name.nameTaken && !name.fileExists) return {-1, fail(DosError::fileExists)};
+  if (const DosError refused = refuseUnlisted(name); refused != DosError::none)
+    return {-1, refused};
   const std::optional<struct stat> before = directoryBeforeCreation(name);
   lookedUp_.reset();
   Pending pending{{}, -1, before};
@@ -145,8 +147,12 @@ DosError DosFiles::replace(Replacement& replacement) {
     moved = host_.rename(pending.hiddenPath.c_str(), target);
   }
   const int hostErrno = errno;
-  // Once named, the descriptor holds nothing that could still fail.
-  if (pending.fd >= 0) host_.close(pending.fd);
+  // An unnamed file's descriptor is closed only once it is named. A close
+  // that fails may have lost what was written (a file system that writes
+  // back at the close), so what took the name is no finished file.
+  int closeErrno = 0;
+  if (pending.fd >= 0 && host_.close(pending.fd) != 0) closeErrno = errno;
+  if (moved == 0 && closeErrno != 0) return failUnfinished(replacement, pending, closeErrno);
   if (moved != 0) {
     const DosError condition = failCreation(hostErrno, replacement.directory);
     listings_.forget(replacement.directory);
@@ -166,6 +172,23 @@ DosError DosFiles::replace(Replacement& replacement) {
     listings_.forget(replacement.directory);
   replacement = Replacement{};
   return DosError::none;
+}
+
+// A name that the link made is removed again. A file that stood under the
+// name (one made since the lookup, replaced by a hidden name) is gone: the
+// replacement says so, and that the name holds the unfinished file.
+DosError DosFiles::failUnfinished(Replacement& replacement, const Pending& pending,
+                                  int hostErrno) {
+  listings_.forget(replacement.directory);
+  const bool overAFile = !pending.hiddenPath.empty();
+  const DosError condition = fail(dosErrorFor(hostErrno, HostOperation::transfer), hostErrno);
+  if (!overAFile && host_.unlink(replacement.targetPath.c_str()) == 0) {
+    replacement = Replacement{};
+    return condition;
+  }
+  replacement.hiddenPath.clear();
+  replacement.unfinishedUnderName = true;
+  return condition;
 }
 
 DosError DosFiles::discard(Replacement& replacement) {
