@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/stop_signal_end.h"
 #include "dos/files/dos_names.h"
+#include "errors/advice_table.h"
 #include "errors/dos_failure_codes.h"
 
 namespace pelatone::console {
@@ -49,6 +50,14 @@ dos::CommandOutcome Console::copyFile(const std::string& sourcePath,
   command.assign("copy ");
   command.append(sourcePath).append(" ").append(targetPath).append(" >nul");
   const dos::CommandOutcome copy = interpret(command, dos::CopyTarget::keptOpen);
+  // A leftover of a run that is gone, which the copy found beside its
+  // target and could not remove, is said; the copy goes on without it.
+  for (const dos::DosFiles::Unremoved& left : d_.interpreter.files().takeUnremovedLeftovers()) {
+    std::string why(meaningOf(failureCodeFor(left.failure)));
+    if (const std::string reason = hostReason(left.failure.hostErrno); !reason.empty())
+      why += "; " + reason;
+    noteLeftBehind(left.path, "by a run that is gone: could not remove it: " + why);
+  }
   const bool failed = copy.start != dos::CommandOutcome::Start::started ||
                       (copy.outcomeKnown && copy.failure.error != dos::DosError::none);
   if (failed) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -168,6 +170,39 @@ TEST(NamedFaults, EachFaultIsReportedWithItsFileItsCodeAndTheHostsReason) {
     }
     EXPECT_EQ(after, expected);
   }
+}
+
+// A leftover of a run that is gone which cannot be removed is said, and the
+// conversion goes on.
+TEST(NamedFaults, ALeftoverThatCannotBeRemovedIsSaid) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const std::string leftover = ".pelatone-" + std::to_string(child) + "-1-OLD.VOC";
+  TempDir dir;
+  dir.write("IN.WAV", wavFile(11025, 3000));
+  dir.write("OLD.VOC", std::string("old\n"));
+  dir.write(leftover, std::string("left\n"));
+  FolderState expected = folderState(dir.path());
+  expected.erase("OLD.VOC");
+  int faults = 0;
+  const InProcessRun run = runInProcess(dir, "IN.WAV OLD.VOC V", "", [&](dos::HostCalls& host) {
+    host.unlink = [&, real = host.unlink](const char* path) {
+      if (std::string_view(path) != leftover) return real(path);
+      ++faults;
+      errno = EACCES;
+      return -1;
+    };
+  });
+  EXPECT_EQ(faults, 1) << "the leftover was never tried";
+  EXPECT_EQ(run.status, 0) << run.screen;
+  EXPECT_EQ(run.errors, "pelatone: '" + leftover +
+                            "' left behind by a run that is gone: could not remove it: "
+                            "Path/File access error; permission denied\n");
+  FolderState after = folderState(dir.path());
+  EXPECT_EQ(after.erase("OLD.VOC"), 1u);
+  EXPECT_EQ(after, expected);
 }
 
 }  // namespace

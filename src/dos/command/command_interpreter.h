@@ -56,6 +56,9 @@ class CommandInterpreter {
   /// comspec: the value of COMSPEC, or empty when it is unset.
   CommandInterpreter(DosFiles& files, Video& video, std::string comspec);
 
+  /// The files the commands work on.
+  DosFiles& files() { return files_; }
+
   /// Runs one command text (without "/C") and waits until it ends.
   CommandOutcome run(std::string_view command, CopyTarget copied = CopyTarget::replaced);
 

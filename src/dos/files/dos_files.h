@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -145,6 +146,15 @@ class DosFiles {
   /// Moves a file set aside back under its name, over whatever stands
   /// there, in one step; `aside` is then empty.
   DosError putBack(Replacement& aside);
+  /// A hidden file of a run that is gone, which clearing it could not
+  /// remove: its host path and why.
+  struct Unremoved {
+    std::string path;
+    DosFailure failure;
+  };
+  /// The leftovers that replacing a name could not remove since the last
+  /// call (dos_files_leftovers.cc).
+  std::vector<Unremoved> takeUnremovedLeftovers();
   /// INT 21h 3Eh.
   DosError close(int handle);
   /// INT 21h 41h: removes the file.
@@ -250,6 +260,10 @@ class DosFiles {
   /// with the listing's condition: the name may be taken in another
   /// spelling. Gives none when the lookup was whole.
   DosError refuseUnlisted(const ResolvedName& name);
+  /// Removes the hidden files beside targetPath, in its directory, that
+  /// runs which are gone left while they replaced it.
+  void clearLeftovers(const std::string& directory, const std::string& targetPath);
+  bool processRuns(long pid) const;
   // The kept listing of a directory across a creation in it
   // (dos_files_listings.cc): the directory's stat just before, when a
   // listing is kept, and what the creation then tells the listing.
@@ -301,6 +315,9 @@ class DosFiles {
   DosError failUnfinished(Replacement& replacement, const Pending& pending, int hostErrno);
   PendingEntry* pendingFor(const std::string& targetPath);
   unsigned replacementsMade_ = 0;
+  /// By directory, the hidden names found in it at its one reading.
+  std::map<std::string, std::vector<std::string>> leftovers_;
+  std::vector<Unremoved> unremovedLeftovers_;
   DosError lastError_ = DosError::none;
   int lastHostErrno_ = 0;
   unsigned failures_ = 0;

@@ -67,6 +67,8 @@ DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement
   if (name.nameTaken && !name.fileExists) return {-1, fail(DosError::fileExists)};
   if (const DosError refused = refuseUnlisted(name); refused != DosError::none)
     return {-1, refused};
+  // Leftovers of killed runs go first: their count may be ours.
+  if (name.fileExists) clearLeftovers(name.hostDirectory, name.hostPath);
   const std::optional<struct stat> before = directoryBeforeCreation(name);
   lookedUp_.reset();
   Pending pending{{}, -1, before};

@@ -21,6 +21,7 @@ constexpr int kHiddenNameTries = 16;
 
 DosError DosFiles::setAside(const ResolvedName& name, Replacement& aside) {
   aside = Replacement{};
+  clearLeftovers(name.hostDirectory, name.hostPath);
   lookedUp_.reset();
   listings_.forget(name.hostDirectory);
   for (int tries = 0;; ++tries) {

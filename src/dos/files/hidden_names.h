@@ -12,4 +12,12 @@ namespace pelatone::dos {
 /// This process's count-th hidden name beside the host path `targetPath`.
 std::string hiddenNameFor(unsigned count, std::string_view targetPath);
 
+/// The process id in `entry` when it is exactly a hidden name for the
+/// entry `name` (".pelatone-", digits, "-", digits, "-", the name); 0 when
+/// it is not.
+long hiddenNameOwner(std::string_view entry, std::string_view name);
+
+/// True when `entry` has the form of a hidden name for some name.
+bool looksHidden(std::string_view entry);
+
 }  // namespace pelatone::dos

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,6 +71,7 @@ HostCalls::HostCalls()
       fchmod([](int fd, mode_t mode) { return ::fchmod(fd, mode); }),
       writable([](const char* path) { return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS); }),
       readDirectory(readDirectoryNames),
+      kill([](pid_t pid, int signal) { return ::kill(pid, signal); }),
       currentDirectory(workingDirectory),
       poll([](pollfd* descriptors, nfds_t count, int timeoutMilliseconds) {
         return ::poll(descriptors, count, timeoutMilliseconds);

@@ -120,6 +120,9 @@ struct HostCalls {
   /// The names in a directory, "." and ".." left out, in the host's order;
   /// a listing that a signal interrupts is read again from its start.
   Retried<int(const char* path, std::vector<std::string>& names)> readDirectory;
+  /// kill(2) with signal 0: whether a process of that id runs on this host
+  /// (0, or -1 with EPERM for one of another user's).
+  Retried<int(pid_t pid, int signal)> kill;
   /// The process's working directory, or an empty text when it is unknown.
   std::function<std::string()> currentDirectory;
   /// poll(2), the keyboard's wait for input. Not made again here on EINTR:
