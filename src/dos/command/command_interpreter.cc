@@ -387,19 +387,26 @@ std::string programEnd(int status) {
 // the source is not.
 CommandOutcome CommandInterpreter::copyByProgram(std::string_view command) {
   const bool discardMessages = splitCommand(command, words_);
-  if (words_.size() != 3) {
+  if (words_.empty()) return known(DosError::badCommandLine);
+  // The names are checked as the built-in COPY checks them, before the
+  // program is started: a name refused, a source missing, a target that is
+  // a folder are refused alike, and a file named as its own target is
+  // converted in place without a copy.
+  {
     Messages messages(video_, discardMessages);
-    if (std::optional<CommandOutcome> refused =
-            refuseArguments(Words(words_).subspan(words_.empty() ? 0 : 1), messages))
+    const Words arguments = Words(words_).subspan(1);
+    if (std::optional<CommandOutcome> refused = refuseArguments(arguments, messages))
       return *refused;
+    const CopyNames names{arguments[0], arguments[1], files_.resolve(arguments[0]),
+                          files_.resolve(arguments[1], NameUse::newFile)};
+    if (std::optional<CommandOutcome> refused = refuseNames(names, messages)) return *refused;
+    if (std::optional<CommandOutcome> refused = refuseTarget(names, messages)) return *refused;
   }
   const std::string targetText(words_[2]);
   const ResolvedName source = files_.resolve(words_[1]);
   const ResolvedName target = files_.resolve(targetText, NameUse::newFile);
-  // A file converted onto itself is converted in place, as before.
-  const bool inPlace = files_.sameFile(source, target);
   Replacement aside;
-  if (!inPlace && target.fileExists) {
+  if (target.fileExists) {
     // As for the built-in COPY: a symbolic link under the name keeps it.
     if (files_.isSymbolicLink(target)) return known(DosError::fileExists);
     if (files_.setAside(target, aside) != DosError::none) return known(files_.extendedError());
@@ -411,7 +418,6 @@ CommandOutcome CommandInterpreter::copyByProgram(std::string_view command) {
     files_.putBack(aside);
     return outcome;
   }
-  if (inPlace) return outcome;
 
   const ResolvedName made = files_.resolve(targetText);
   const bool oldFile = !aside.empty() && made.fileExists && made.device == target.device &&
