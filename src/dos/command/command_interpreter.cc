@@ -1,7 +1,5 @@
 #include "dos/command/command_interpreter.h"
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +9,6 @@
 
 #include "dos/command/dir_listing.h"
 #include "dos/files/dos_names.h"
-
-extern char** environ;
 
 namespace pelatone::dos {
 namespace {
@@ -333,31 +329,13 @@ CommandOutcome CommandInterpreter::startProgram(std::string_view command, int& s
   std::string text(command);
   char* arguments[] = {program.data(), option.data(), text.data(), nullptr};
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (video_.outputFd() != STDOUT_FILENO)
-    posix_spawn_file_actions_adddup2(&actions, video_.outputFd(), STDOUT_FILENO);
-  // The program ignores SIGXFSZ for itself; the started one gets the
-  // host's usual handling.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t restored;
-  sigemptyset(&restored);
-  sigaddset(&restored, SIGXFSZ);
-  posix_spawnattr_setsigdefault(&attributes, &restored);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  pid_t child = 0;
   const int started =
-      posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
+      files_.host().runProgram(program.c_str(), arguments, video_.outputFd(), status);
   if (started != 0) {
     if (started == ENOMEM)
       return {CommandOutcome::Start::noMemory, false,
               {DosError::insufficientMemory, DosStep::startingProgram}};
     return {CommandOutcome::Start::failed, false, {DosError::other, DosStep::startingProgram}};
-  }
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
 
   // The screen model cannot see what the program wrote. A command's output

@@ -174,6 +174,8 @@ class DosFiles {
   /// True when the name itself is a symbolic link on the host, or cannot
   /// be looked at.
   bool isSymbolicLink(const ResolvedName& name) const;
+  /// The host calls beneath, for the command interpreter's programs.
+  HostCalls& host() const { return host_; }
   /// INT 21h 59h: the reason for the last failure.
   DosError extendedError() const { return lastError_; }
   /// The host's errno behind the last failure; 0 when it was no host
