@@ -207,3 +207,58 @@ TEST(NamedFaults, ALeftoverThatCannotBeRemovedIsSaid) {
 
 }  // namespace
 }  // namespace pelatone::testing
+
+namespace pelatone::testing {
+namespace {
+
+// An input that another process appends to while it is copied: the output
+// holds the length the input had at its open, and is byte for byte the
+// conversion of the input as it was then, header and all.
+TEST(GrowingInput, TheCopyTakesTheLengthAtTheOpenAndTheHeaderMatchesIt) {
+  const Bytes input = wavFile(11025, 3000000);
+  Bytes unchanged;
+  {
+    TempDir dir;
+    dir.write("IN.WAV", input);
+    ASSERT_EQ(runInProcess(dir, "IN.WAV OUT.WAV W", "", [](dos::HostCalls&) {}).status, 0);
+    unchanged = dir.read("OUT.WAV");
+    ASSERT_EQ(unchanged.size(), input.size());
+  }
+  for (const bool kernel : {true, false}) {
+    SCOPED_TRACE(kernel ? "kernel copy" : "read and write");
+    TempDir dir;
+    dir.write("IN.WAV", input);
+    int grown = 0;
+    const auto grow = [&] {
+      std::ofstream(dir / "IN.WAV", std::ios::binary | std::ios::app) << std::string(1 << 20, 'x');
+      ++grown;
+    };
+    const InProcessRun run = runInProcess(dir, "IN.WAV OUT.WAV W", "", [&](dos::HostCalls& host) {
+      if (kernel) {
+        host.copyFileRange = [&, real = host.copyFileRange](int in, off_t* inOffset, int out,
+                                                            off_t* outOffset, size_t count,
+                                                            unsigned flags) {
+          grow();
+          return real(in, inOffset, out, outOffset, std::min<size_t>(count, 65536), flags);
+        };
+      } else {
+        host.copyFileRange = [](int, off_t*, int, off_t*, size_t, unsigned) -> ssize_t {
+          errno = EXDEV;
+          return -1;
+        };
+        host.write = [&, real = host.write](int fd, const void* buffer, size_t count) {
+          if (count > 4096) grow();
+          return real(fd, buffer, count);
+        };
+      }
+    });
+    EXPECT_GT(grown, 1) << "the input never grew during its copy";
+    EXPECT_EQ(run.status, 0) << run.screen << run.errors;
+    const Bytes out = dir.read("OUT.WAV");
+    EXPECT_EQ(out.size(), input.size());
+    EXPECT_TRUE(out == unchanged) << "the output differs from the input's conversion";
+  }
+}
+
+}  // namespace
+}  // namespace pelatone::testing
