@@ -55,6 +55,18 @@ Injection closeAfterLinkFails(std::string name, bool takeName) {
   };
 }
 
+// The stat of a path that ends in `name` fails with the errno.
+Injection statFails(std::string name, int hostErrno) {
+  return [name, hostErrno](dos::HostCalls& host, int& faults) {
+    host.stat = [&faults, name, hostErrno, real = host.stat](const char* path, struct stat* info) {
+      if (!std::string_view(path).ends_with(name)) return real(path, info);
+      ++faults;
+      errno = hostErrno;
+      return -1;
+    };
+  };
+}
+
 // The named call fails with the errno for a path that ends in `name`.
 Injection renameFails(std::string name, int hostErrno) {
   return [name, hostErrno](dos::HostCalls& host, int& faults) {
@@ -142,6 +154,12 @@ TEST(NamedFaults, EachFaultIsReportedWithItsFileItsCodeAndTheHostsReason) {
       {"the output's folder cannot be listed in its lookup", {{"IN.WAV", wav}, {"OUT/KEEP", old}},
        "IN.WAV OUT\\OUT.VOC V", listingFails("OUT", EACCES), 1,
        "pelatone: 'OUT\\OUT.VOC': error 70: Permission denied\n", {}},
+      {"a folder on the way cannot be looked at", {{"SUB/A.WAV", wav}}, "SUB\\*.WAV *.VOC V",
+       statFails("SUB", EIO), 1,
+       "pelatone: 'SUB': error 57: Device I/O error; input/output error\n", {}},
+      {"a folder on the way to one input refused", {{"SUB/A.WAV", wav}}, "SUB\\A.WAV A.VOC V",
+       statFails("SUB", EACCES), 1,
+       "pelatone: 'SUB': error 75: Path/File access error; permission denied\n", {}},
       {"the searched folder cannot be read", {{"A.WAV", wav}}, "*.WAV *.VOC V",
        listingFails(".", EIO), 1, "pelatone: '.': error 57: Device I/O error; input/output error\n",
        {}},

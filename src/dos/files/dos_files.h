@@ -50,6 +50,11 @@ struct ResolvedName {
   /// was not there in its exact spelling: it may be there in another, so
   /// no file is created under it. 0 when the lookup was whole.
   int unlistedErrno = 0;
+  /// A directory on the way that could not be looked at (a stat that
+  /// failed for another reason than its absence): the host's errno and the
+  /// DOS path up to it. 0 and empty when none.
+  int unlookedErrno = 0;
+  std::string unlookedDirectory;
   /// For an existing file, its permission bits.
   mode_t mode = 0;
   /// For an existing file, the host file it is (from the lookup's stat):
@@ -295,6 +300,9 @@ class DosFiles {
   mutable std::optional<DirectoryStat> lookedUp_;
   // The errno of the latest listing that a lookup could not read.
   mutable int unlistedErrno_ = 0;
+  // The errno of the latest stat in a lookup that failed for another
+  // reason than a missing name.
+  mutable int unlookedErrno_ = 0;
   /// A replacement that has not taken its name: its hidden name or, when
   /// unnamed, its descriptor, and the directory's stat before the creation,
   /// when its listing is kept, so that the move tells the listing of the

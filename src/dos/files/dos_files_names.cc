@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,7 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
     found.emplace();
     found->path = childPath(directory, entry);
     found->statted = host_.stat(found->path.c_str(), &found->info) == 0;
+    if (!found->statted && errno != ENOENT && errno != ENOTDIR) unlookedErrno_ = errno;
   };
   // A new file's name is usually free: where the directory's listing is
   // kept, the directory's stat, which checks the listing anyway, says so
@@ -109,6 +111,10 @@ struct DosFiles::Walk {
   bool missing = false;
   /// The stat of the directory reached, when one was made on the way.
   std::optional<struct stat> directoryInfo;
+  /// A directory on the way that could not be looked at: the host's errno
+  /// and the DOS path up to it.
+  int failedErrno = 0;
+  std::string failedOn;
 
   std::string hostPath() const { return hostPathOf(hostParts.size()); }
   /// The host path of the directory that holds the one reached.
@@ -175,6 +181,8 @@ ResolvedName DosFiles::resolve(std::string_view name, NameUse use) const {
   else
     resolveEntry(walk, last, use, resolved);
   resolved.directoryExists = !walk.missing;
+  resolved.unlookedErrno = walk.failedErrno;
+  resolved.unlookedDirectory = std::move(walk.failedOn);
   resolved.dosPath = walk.relative
                          ? DosPathText::relative(host_, walk.levelsUp, std::move(walk.dosParts))
                          : DosPathText::absolute(walk.dosParts);
@@ -184,6 +192,7 @@ ResolvedName DosFiles::resolve(std::string_view name, NameUse use) const {
 void DosFiles::enterDirectory(Walk& walk, std::string_view form,
                               std::string_view typed) const {
   const std::string directory = walk.missing ? std::string() : walk.hostPath();
+  unlookedErrno_ = 0;
   std::optional<Match> entry =
       walk.missing ? std::nullopt : matchEntry(directory, walk.directoryInfo, form, true);
   std::string_view dosForm = form;
@@ -193,8 +202,15 @@ void DosFiles::enterDirectory(Walk& walk, std::string_view form,
     entry = matchEntry(directory, walk.directoryInfo, typed, true);
     if (entry) dosForm = typed;
   }
+  // A directory on the way that could not be looked at is no missing one:
+  // the failure is kept with its name.
+  const bool unlooked = !walk.missing && !entry && unlookedErrno_ != 0 && walk.failedErrno == 0;
   walk.missing = walk.missing || !entry;
   const std::string_view dosName = walk.addDosPart(dosForm);
+  if (unlooked) {
+    walk.failedErrno = unlookedErrno_;
+    walk.failedOn = walk.dosParts;
+  }
   walk.addHostPart(entry ? entry->name() : dosName);
   walk.directoryInfo.reset();
   if (entry) walk.directoryInfo = entry->info;
