@@ -84,21 +84,27 @@ void raiseDosFailure(DosError error, DosStep step, std::optional<std::string> fi
   throw Failure(failureCodeFor({error, step}), std::move(fileName), std::move(cause));
 }
 
+namespace {
+
+// The text with its first letter in lower case, as it stands after "; ".
+std::string startingLower(std::string text) {
+  if (!text.empty())
+    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+}  // namespace
+
 std::string hostReason(int hostErrno) {
   if (hostErrno == 0) return {};
-  std::string reason = std::strerror(hostErrno);
-  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  return reason;
+  return startingLower(std::strerror(hostErrno));
 }
 
 void raiseDosFailure(dos::DosFailure failure, std::optional<std::string> fileName) {
   const int code = failureCodeFor(failure);
   std::string cause = hostReason(failure.hostErrno);
   // A reason in the code's own words says nothing more.
-  std::string meaning(meaningOf(code));
-  if (!meaning.empty())
-    meaning[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(meaning[0])));
-  if (cause == meaning) cause.clear();
+  if (cause == startingLower(std::string(meaningOf(code)))) cause.clear();
   throw Failure(code, std::move(fileName), std::move(cause));
 }
 

@@ -38,7 +38,8 @@ TEST(Leftovers, ALeftoverOfARunThatIsGoneIsRemovedAndNothingElse) {
   for (const std::string& kept :
        {".pelatone-" + live + "-1-OLD.VOC", ".pelatone-" + gone + "-1-OLD.VOCX",
         ".pelatone-" + gone + "-x-OLD.VOC", ".pelatone-" + gone + "-1-OTHER.VOC",
-        ".pelatone-" + gone + "-OLD.VOC", std::string(".pelatone--1-OLD.VOC"), "pelatone-" + gone + "-1-OLD.VOC",
+        ".pelatone-" + gone + "-OLD.VOC", std::string(".pelatone--1-OLD.VOC"),
+        "pelatone-" + gone + "-1-OLD.VOC",
         ".pelatone-" + gone + "-1-old.voc"})
     dir.write(kept, std::string("kept\n"));
   FolderState expected = folderState(dir.path());

@@ -40,7 +40,8 @@ int readDirectoryNames(const char* path, std::vector<std::string>& names) {
 int spawnAndWait(const char* program, char* const arguments[], int outputFd, int& status) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (outputFd != STDOUT_FILENO) posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+  if (outputFd != STDOUT_FILENO)
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
   // The program ignores SIGXFSZ for itself; the started one gets the
   // host's usual handling.
   posix_spawnattr_t attributes;
