@@ -133,5 +133,31 @@ TEST(OutsideInterpreter, NothingIsLostAndNoCopyThatWasNotMadeIsConverted) {
   EXPECT_EQ(rows, 36);
 }
 
+// The program writes the name as the command gives it (upper case), beside
+// an old output spelt in lower case: whatever it made goes when nothing is
+// converted, and the old output is back under its own spelling.
+TEST(OutsideInterpreter, ACopyUnderAnotherSpellingOfTheOldOutputGoesWithIt) {
+  for (const Interpreter& interpreter : {kInterpreters[2], kInterpreters[3]}) {
+    SCOPED_TRACE(interpreter.name);
+    TempDir dir;
+    dir.write("DATA.RAW", rawFile(2000));
+    dir.write("old.voc", std::string("precious\n"));
+    writeInterpreter(dir, interpreter);
+    const FolderState before = folderState(dir.path());
+    ProgramOptions options;
+    options.environment["COMSPEC"] = (dir / "interp.sh").string();
+    // A copy made ends at the speed question (end of input); an empty one
+    // is no copy.
+    const ProgramRun run = runPelatone(dir.path(), {"DATA.RAW", "old.voc", "V"}, options);
+    EXPECT_EQ(run.status, interpreter.makesCopy ? 130 : 1);
+    EXPECT_EQ(run.errors, interpreter.makesCopy
+                              ? "pelatone: end of input while a reply was awaited\n"
+                              : "pelatone: 'OLD.VOC': error 75: Path/File access error; the "
+                                "program COMSPEC names made no copy: an empty file under the "
+                                "name (exit status 0)\n");
+    EXPECT_EQ(folderState(dir.path()), before) << run.errors;
+  }
+}
+
 }  // namespace
 }  // namespace pelatone::testing

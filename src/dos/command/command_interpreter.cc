@@ -387,7 +387,11 @@ CommandOutcome CommandInterpreter::copyByProgram(std::string_view command) {
   if (target.fileExists) {
     // As for the built-in COPY: a symbolic link under the name keeps it.
     if (files_.isSymbolicLink(target)) return known(DosError::fileExists);
-    if (files_.setAside(target, aside) != DosError::none) return known(files_.extendedError());
+    if (files_.setAside(target, aside) != DosError::none) {
+      CommandOutcome refused = known(files_.extendedError());
+      refused.failure.hostErrno = files_.hostErrno();
+      return refused;
+    }
   }
   const std::optional<EntryInfo> sourceEntry = files_.entryAt(source);
   int status = 0;
@@ -429,6 +433,9 @@ CommandOutcome CommandInterpreter::programCopyRefused(const ResolvedName& made,
   if (!aside.empty()) {
     const std::string waiting = aside.hiddenPath;
     DosError failed = DosError::none;
+    // What the program made under another spelling of the name goes first.
+    if (!oldFile && made.nameTaken && !made.isDirectory && made.hostPath != aside.targetPath)
+      files_.remove(made);
     if (!oldFile)
       failed = files_.putBack(aside);
     else if (files_.hostEntryExists(waiting))
