@@ -31,6 +31,9 @@ CONVERSIONS = [
     ("all_prompts", "OUT.VOC", b"Creative Voice File\x1a"),
     ("raw_redo", "OUT.SND", b"SOUND\x1a"),
     ("good_letter_last", "OUT.VOC", b"Creative Voice File\x1a"),
+    # A copy made by the stand-in for a program that COMSPEC names.
+    ("program_copies_new", "OUT.VOC", b"Creative Voice File\x1a"),
+    ("program_copies_old", "OLD.VOC", b"Creative Voice File\x1a"),
 ]
 # Bytes at the end of the file that no header covers: the copied samples.
 SAMPLE_TAIL = 16
@@ -38,7 +41,7 @@ SAMPLE_TAIL = 16
 
 def file_bytes_of(seed):
     """The sound file's bytes in a seed (its layout: make_corpus.seed)."""
-    tail, replies, faults = seed[0], seed[1] | seed[2] << 8, seed[3]
+    tail, replies, faults = seed[0], seed[1] | seed[2] << 8, seed[3] % 5
     return seed[4 + 3 * faults + tail + replies:]
 
 

@@ -10,7 +10,11 @@ src/dos/files/file_copy.cc ran, and that the command interpreter's COPY ran; for
 the keys target ("keys"), that every function of the key decoder, the reply
 editor, the number scanner and the number form ran.
 
-usage: check_coverage.py COVERAGE_JSON SOURCE_DIRECTORY [runs|keys]
+For the union of both ("union"), that at least 85 % of the lines of src/
+ran; fuzz/README.md names the files that no fuzz input can reach and the
+tests that cover them instead.
+
+usage: check_coverage.py COVERAGE_JSON SOURCE_DIRECTORY [runs|keys|union]
 """
 import json
 import os
@@ -21,14 +25,17 @@ def is_test_file(name):
     return name.endswith("_test.cc") or name.endswith("_test_support.h")
 
 
+# The share of src/'s lines that both corpora together must run.
+UNION_LINES_PERCENT = 85
+
 # The files whose every function the keys target's corpus must run.
 KEYS_FILES = ["dos/devices/key_decoder.cc", "console/reply_editor.cc", "console/number_scanner.cc",
               "console/number_form.cc"]
 
 
 def main():
-    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ["runs"], ["keys"]):
-        sys.exit("usage: check_coverage.py COVERAGE_JSON SOURCE_DIRECTORY [runs|keys]")
+    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ["runs"], ["keys"], ["union"]):
+        sys.exit("usage: check_coverage.py COVERAGE_JSON SOURCE_DIRECTORY [runs|keys|union]")
     target = sys.argv[3] if len(sys.argv) == 4 else "runs"
     with open(sys.argv[1]) as f:
         data = json.load(f)["data"][0]
@@ -46,6 +53,15 @@ def main():
               f"  {called['covered']:>6} of {called['count']:<4}")
 
     problems = []
+
+    if target == "union":
+        total = data["totals"]["lines"]
+        share = 100 * total["covered"] / max(total["count"], 1)
+        if share < UNION_LINES_PERCENT:
+            problems.append(f"the union covers {share:.1f} % of the lines of src/, "
+                            f"below {UNION_LINES_PERCENT} %")
+        report(problems, "the corpora together do not cover enough of the program")
+        return
 
     def every_function_ran(name):
         if name not in lines:

@@ -6,7 +6,7 @@ that picks another part, a seed that no longer decodes into the keys it was
 written for) still runs without a finding, but fuzzes less than it claims.
 This runs the seeds through the target with PELATONE_FUZZ_REPORT set and
 checks that, taken together, they decoded a plain character and an escape
-sequence, entered an edited reply line, had a number accepted by the
+sequence, entered an edited reply line, drew one on a terminal and on a pipe, had a number accepted by the
 scanner, and wrote a float both in plain digits and with an exponent that
 read back as itself.
 
@@ -20,6 +20,8 @@ WANTED = [
     ("keys", "character"),
     ("keys", "sequence"),
     ("editor", "entered"),
+    ("view", "live"),
+    ("view", "whole"),
     ("scanner", "accepted"),
     ("form", "plain"),
     ("form", "exponent"),

@@ -1,6 +1,6 @@
 // libFuzzer target for the parts that take a person's bytes one by one and
-// touch no file: the key decoder, the reply editor, the number scanner and
-// the number form. With no host call in them, a run takes microseconds, so
+// touch no file: the key decoder, the reply editor and its view, the number
+// scanner and the number form. With no host call in them, a run takes microseconds, so
 // they are fuzzed far more often here than inside whole runs of the program.
 //
 // Input layout (fuzz/make_keys_corpus.py writes seeds in it):
@@ -9,7 +9,8 @@
 //              bytes of a terminal
 //           1  editor: byte 1 the line's limit; the rest decoded into keys
 //              and pressed into reply editors, one line after another, and
-//              the end of input last
+//              the end of input last, each line drawn by a reply view on a
+//              terminal (byte 0 divided by 4 even) or a pipe (odd)
 //           2  scanner: byte 1 where the number begins; the rest a reply
 //              to a number question and a command-line word
 //           3  form: the next 4 bytes (zeros where they are missing) as an
@@ -21,6 +22,9 @@
 //
 // PELATONE_FUZZ_REPORT set: each input writes to standard error what it
 // reached ("reached PART WHAT"), for fuzz/check_keys.py.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +37,9 @@
 #include "console/number_form.h"
 #include "console/number_scanner.h"
 #include "console/reply_editor.h"
+#include "console/reply_view.h"
 #include "dos/devices/key_decoder.h"
+#include "dos/devices/video.h"
 
 namespace {
 
@@ -95,9 +101,17 @@ void fuzzKeys(std::string_view bytes) {
   });
 }
 
-void fuzzEditor(std::uint8_t limit, std::string_view bytes) {
+// Where the reply views draw: nothing is read back from it.
+int nullFd = -1;
+
+void fuzzEditor(std::uint8_t limit, bool terminal, std::string_view bytes) {
   using pelatone::console::ReplyEditor;
+  using pelatone::console::ReplyView;
+  // Each line is drawn as the reply line draws it, on a screen of its own
+  // for each input (so that no input depends on the one before).
+  pelatone::dos::Video video(nullFd, terminal);
   std::optional<ReplyEditor> editor(std::in_place, limit);
+  std::optional<ReplyView> view(std::in_place, video, std::uint8_t{0x07});
   decodeAll(bytes, [&](pelatone::dos::Key key) {
     const ReplyEditor::Step step = editor->press(key);
     const std::string& text = editor->text();
@@ -105,10 +119,18 @@ void fuzzEditor(std::uint8_t limit, std::string_view bytes) {
     check(editor->cursor() <= text.size(), "the cursor stays in the line");
     check(!step.shownFrom || *step.shownFrom <= text.size(),
           "what is shown again begins in the line");
+    if (step.shownFrom) view->show(text, editor->cursor(), *step.shownFrom);
+    check(video.cursorRow() >= 1 && video.cursorRow() <= pelatone::dos::Video::rows,
+          "the view keeps the cursor on the screen");
     if (step.ending == ReplyEditor::Ending::none) return;
-    if (step.ending == ReplyEditor::Ending::entered && !text.empty())
+    view->showComplete(text);
+    if (step.ending == ReplyEditor::Ending::entered && !text.empty()) {
       reached("editor", "entered");
+      reached("view", terminal ? "live" : "whole");
+    }
+    video.lineEnd();
     editor.emplace(limit);  // the next reply line
+    view.emplace(video, std::uint8_t{0x07});
   });
   // The keyboard's key once the bytes have run out.
   check(editor->press({KeyCode::endOfInput}).ending == ReplyEditor::Ending::inputEnded,
@@ -167,6 +189,8 @@ void fuzzForm(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   reporting = std::getenv("PELATONE_FUZZ_REPORT") != nullptr;
+  nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (nullFd < 0) std::abort();
   return 0;
 }
 
@@ -177,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view afterSecond = rest.empty() ? rest : rest.substr(1);
   switch (data[0] % 4) {
     case 0: fuzzKeys(rest); break;
-    case 1: fuzzEditor(second, afterSecond); break;
+    case 1: fuzzEditor(second, (data[0] / 4) % 2 == 0, afterSecond); break;
     case 2: fuzzScanner(second, afterSecond); break;
     case 3: fuzzForm(rest); break;
   }

@@ -3,7 +3,9 @@
 
 Each seed is one input in the target's layout: one byte with the length of
 the command tail, two bytes (least significant first) with the length of the
-replies, one byte with the number of host faults, three bytes per fault, the
+replies, one byte with the number of host faults (plus five times the
+command interpreter: 0 the built-in one, else a stand-in), three bytes per
+fault, the
 tail, the replies, then the bytes of the sound file, which the target stores
 as in.wav. The seeds are small sound files of every kind the program reads
 (WAV, VOC with time constants in each band, SND, headerless data, files cut
@@ -65,12 +67,20 @@ def fault(call, occurrence, error, persistent=False):
                   ERRORS.index(error)])
 
 
-def seed(tail, replies, file_bytes, faults=()):
+# The command interpreters of byte 3 beyond the faults' count: 0 the
+# built-in one, then the stand-ins for a program that COMSPEC names
+# (fuzz/stand_in_program.h), in their order there.
+STAND_INS = ["nothing", "nothing_failing", "empty", "copies", "half", "copies_more", "killed",
+             "not_started"]
+
+
+def seed(tail, replies, file_bytes, faults=(), interpreter=0):
     tail = tail.encode("latin-1")
     replies = replies.encode("latin-1")
     assert len(tail) < 256 and len(replies) < 65536 and len(faults) <= 4
-    return (bytes([len(tail)]) + struct.pack("<H", len(replies)) + bytes([len(faults)]) +
-            b"".join(faults) + tail + replies + file_bytes)
+    return (bytes([len(tail)]) + struct.pack("<H", len(replies)) +
+            bytes([interpreter * 5 + len(faults)]) + b"".join(faults) + tail + replies +
+            file_bytes)
 
 
 def faulty(tail, replies, file_bytes, *faults):
@@ -91,6 +101,12 @@ SEEDS = {
     "raw_args": seed("IN.WAV OUT.WAV W 11025 100", "", raw(100)),
     "raw_to_snd": seed("IN.WAV OUT.SND S 11025 400", "Raw data\n", raw(400)),
     "raw_hex_speed": seed("IN.WAV OUT.VOC V &HAC44 100", "", raw(100)),
+    # An existing output replaced; a dead run's hidden copy beside it goes.
+    "old_output_replaced": seed("IN.WAV OLD.VOC V", "", wav(11025, 64)),
+    # Searches that see none of the long names the folder holds: the hint
+    # names them.
+    "long_names_unseen": seed("GUITAR*.WAV OUT.VOC V", "", wav(11025, 32)),
+    "long_name_typed": seed("guitar_take1.wav OUT.VOC V", "", wav(11025, 32)),
     # Headerless data with the questions answered, some out of range first.
     "raw_asked": seed("IN.WAV OUT.VOC V", "11025\n100\n", raw(100)),
     "raw_redo": seed("IN.WAV OUT.SND S", "abc\n100\n22050\n-5\n300\nRaw data\n", raw(300)),
@@ -180,6 +196,14 @@ TRUNCATED = {
     "voc": (b"Creative Voice File\x1a", voc(150, 64), "IN.WAV OUT.SND S"),
     "snd": (b"SOUND\x1a", snd(11025, 64), "IN.WAV OUT.WAV W"),
 }
+# Each stand-in onto a new name and onto the old output.
+for number, name in enumerate(STAND_INS, start=1):
+    SEEDS[f"program_{name}_new"] = seed("IN.WAV OUT.VOC V", "", wav(11025, 64),
+                                        interpreter=number)
+    SEEDS[f"program_{name}_old"] = seed("in.wav old.voc V", "", wav(11025, 64),
+                                        interpreter=number)
+SEEDS["program_question"] = seed("in.wav old.voc V", "", raw(100), interpreter=4)
+
 for kind, (tag, whole, tail) in TRUNCATED.items():
     assert whole.startswith(tag)
     for after in range(4, 41, 4):

@@ -25,8 +25,9 @@ def keys(data):
     return bytes([KEYS]) + data
 
 
-def editor(limit, data):
-    return bytes([EDITOR, limit]) + data
+def editor(limit, data, terminal=True):
+    """A part byte of EDITOR draws on a terminal, EDITOR + 4 on a pipe."""
+    return bytes([EDITOR if terminal else EDITOR + 4, limit]) + data
 
 
 def scanner(start, reply):
@@ -49,6 +50,8 @@ SEEDS = {
     "editor_inserting": editor(20, b"abc" + HOME + INSERT + b"xyz" + CTRL_END + b"\r"),
     "editor_full": editor(4, b"abcdefg\tq\x7f\r"),
     "editor_ended": editor(80, b"half" + b"\x03" + b"next\r" + b"more\x04"),
+    "editor_wrapping": editor(255, b"w" * 200 + HOME + b"\x7f" + END + b"\r"),
+    "editor_on_a_pipe": editor(80, b"out" + LEFT + b"x\r", terminal=False),
     "scanner_decimal": scanner(0, "22050"),
     "scanner_blanks": scanner(0, "22 050"),
     "scanner_fraction": scanner(2, "  -1.5E+3!"),

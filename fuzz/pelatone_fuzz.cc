@@ -5,7 +5,10 @@
 // Input layout (fuzz/make_corpus.py writes seeds in it):
 //   byte 0        length of the command tail (0 to 255)
 //   bytes 1, 2    length of the replies, least significant byte first
-//   byte 3        number of host faults, modulo kMostFaults + 1
+//   byte 3        number of host faults, modulo kMostFaults + 1; divided by
+//                 kMostFaults + 1, modulo kStandIns, the command interpreter:
+//                 0 the built-in one, otherwise a stand-in for a program
+//                 that COMSPEC names (stand_in_program.h)
 //   then          the faults (kFaultBytes each, see host_faults.h), the
 //                 tail, the replies, and the rest: the file's bytes
 // A length that runs past the end takes what is there. NUL bytes in the tail
@@ -20,8 +23,9 @@
 // end: the end of the replies ends the run (status 130)
 // instead of a question asking for ever; the screen goes to /dev/null; the
 // built-in command interpreter does the COPY and DIR (COMSPEC is empty, so
-// no host program is started); the speaker has no timing, so no thread is
-// started either.
+// no host program is started), or a stand-in for such a program that runs
+// in the process behind the fence; the speaker has no timing, so no thread
+// is started either.
 //
 // Two settings serve to look at one run:
 //   PELATONE_FUZZ_SCREEN  a file that receives the screen
@@ -46,6 +50,7 @@
 #include "run/program.h"
 #include "run/run_flow.h"
 #include "run_folder.h"
+#include "stand_in_program.h"
 
 namespace {
 
@@ -76,6 +81,7 @@ std::string_view firstLines(std::string_view replies) {
 
 struct FuzzInput {
   std::vector<pelatone::fuzz::HostFault> faults;
+  pelatone::fuzz::StandIn interpreter = pelatone::fuzz::StandIn::builtIn;
   std::string tail;
   std::string replies;
   std::string_view fileBytes;
@@ -97,6 +103,8 @@ FuzzInput split(const std::uint8_t* data, std::size_t size) {
                               : std::size_t{0};
   };
   FuzzInput input;
+  input.interpreter = static_cast<pelatone::fuzz::StandIn>(
+      byteAt(3) / (kMostFaults + 1) % pelatone::fuzz::kStandIns);
   for (std::size_t i = byteAt(3) % (kMostFaults + 1); i > 0 && !rest.empty(); --i)
     input.faults.push_back(pelatone::fuzz::faultFrom(take(rest, kFaultBytes)));
   input.tail = take(rest, byteAt(0));
@@ -184,6 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The tones' timing is no part of what is fuzzed, and the completion
   // chime alone would take a tenth of a second of every run that succeeds.
   settings.toneTiming = pelatone::dos::ToneTiming::none;
+  if (input.interpreter != pelatone::fuzz::StandIn::builtIn)
+    settings.comspec = pelatone::fuzz::kStandInComspec;
   int status = -1;
   {
     pelatone::Machine machine(settings);
@@ -191,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     serveFromMemory(machine.host, replies);
     folder.confine(machine.host);
     pelatone::fuzz::layFaults(machine.host, input.faults);
+    pelatone::fuzz::serveStandIn(machine.host, input.interpreter);
     // On the stack, which every run finds mapped already: on the heap, the
     // sanitizer's quarantine of freed memory would hand each run the 64 KiB
     // of its data segment in pages never touched before.

@@ -19,6 +19,26 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kDirectoryName = "sub";
 constexpr std::string_view kLinkName = "link.voc";
+// Links to the input under names longer than 8.3, which the search does not
+// see and the hint of a failed search names.
+constexpr std::string_view kLongNames[] = {"guitar_take1.wav", "voice memo 1.wav",
+                                           "in.wave"};
+
+// An output that exists, for runs that replace one, and beside it what a
+// killed run replacing it would have left: a hidden copy of a process id
+// above any that runs (pid_max is at most 2^22), which such a run removes.
+constexpr std::string_view kOldOutput = "old.voc";
+constexpr std::string_view kOldOutputBytes = "an old output\n";
+constexpr std::string_view kLeftover = ".pelatone-4194304-1-old.voc";
+
+// The kept link's own name (which outlives the directory entry) when
+// `name` is one; empty otherwise.
+std::string_view keptLink(std::string_view name) {
+  if (name == kLinkName) return kLinkName;
+  for (const std::string_view longName : kLongNames)
+    if (name == longName) return longName;
+  return {};
+}
 constexpr fs::perms kInputPermissions = fs::perms::owner_read | fs::perms::owner_write |
                                         fs::perms::group_read | fs::perms::others_read;
 
@@ -103,6 +123,9 @@ void RunFolder::make() {
   fs::create_directory(run_);
   fs::create_directory(run_ / kDirectoryName);
   fs::create_symlink(inputName, run_ / kLinkName);
+  for (const std::string_view longName : kLongNames) fs::create_symlink(inputName, run_ / longName);
+  writeFile(run_ / kOldOutput, kOldOutputBytes);
+  writeFile(run_ / kLeftover, kOldOutputBytes);
 }
 
 void RunFolder::enter(std::string_view bytes) {
@@ -118,7 +141,7 @@ void RunFolder::leave() {
   DIR* const folder = ::opendir(run_.c_str());
   if (!folder) std::abort();
   const int fd = ::dirfd(folder);
-  bool linkKept = false;
+  std::vector<std::string_view> linksKept;
   // Each entry is removed after readdir() has given it, which leaves the
   // entries still to come as they are.
   while (const dirent* entry = ::readdir(folder)) {
@@ -127,8 +150,9 @@ void RunFolder::leave() {
     struct stat info {};
     if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) std::abort();
     if (name == inputName && isInputFile(info)) continue;
-    if (name == kLinkName && S_ISLNK(info.st_mode) && isInputLink(fd, entry->d_name)) {
-      linkKept = true;
+    if (const std::string_view link = keptLink(name);
+        !link.empty() && S_ISLNK(info.st_mode) && isInputLink(fd, entry->d_name)) {
+      linksKept.push_back(link);
       continue;
     }
     // The directory goes too, and is made again below: that it is empty
@@ -140,7 +164,17 @@ void RunFolder::leave() {
     }
   }
   if (::mkdirat(fd, kDirectoryName.data(), 0777) != 0) std::abort();
-  if (!linkKept && ::symlinkat(inputName.data(), fd, kLinkName.data()) != 0) std::abort();
+  // The links the run removed or changed are made again.
+  const auto kept = [&](std::string_view link) {
+    return std::find(linksKept.begin(), linksKept.end(), link) != linksKept.end();
+  };
+  if (!kept(kLinkName) && ::symlinkat(inputName.data(), fd, kLinkName.data()) != 0) std::abort();
+  for (const std::string_view longName : kLongNames)
+    if (!kept(longName) && ::symlinkat(inputName.data(), fd, longName.data()) != 0) std::abort();
+  // The old output and the leftover are written afresh, whatever the run
+  // did to them.
+  writeFile(run_ / kOldOutput, kOldOutputBytes);
+  writeFile(run_ / kLeftover, kOldOutputBytes);
   ::closedir(folder);
 }
 

@@ -13,8 +13,10 @@
 // that lies outside the folder once it is made absolute from the folder and
 // "." and ".." are folded away is refused with EACCES before the real call
 // is made. Folding by the letters is enough because nothing in the folder
-// leads out of it: it holds the input file, an empty directory and one
-// symbolic link to the input, and the program makes no links.
+// leads out of it: it holds the input file, an empty directory and
+// symbolic links to the input (one under an 8.3 name, three under longer
+// names for the hint of a search that sees none), an old output with a
+// killed run's hidden copy beside it, and the program makes no links.
 #pragma once
 
 #include <filesystem>
@@ -32,8 +34,9 @@ class RunFolder {
   static constexpr std::string_view inputName = "in.wav";
 
   /// Makes the run folder (the process removes it at exit) holding a
-  /// directory "sub" and a symbolic link "link.voc" to the input, and notes
-  /// the working directory.
+  /// directory "sub", a symbolic link "link.voc" to the input and three
+  /// more under names longer than 8.3, an old output "old.voc" and a dead
+  /// run's hidden copy of it, and notes the working directory.
   void make();
 
   /// Writes the input file with `bytes` and makes the run folder the

@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/stop_signal_end.h"
 #include "dos/files/dos_names.h"
+#include "errors/advice_table.h"
 #include "errors/dos_failure_codes.h"
 
 namespace pelatone::console {
@@ -50,13 +51,23 @@ dos::CommandOutcome Console::copyFile(const std::string& sourcePath,
   command.assign("copy ");
   command.append(sourcePath).append(" ").append(targetPath).append(" >nul");
   const dos::CommandOutcome copy = interpret(command, dos::CopyTarget::keptOpen, check);
+  // A leftover of a run that is gone, which the copy found beside its
+  // target and could not remove, is said; the copy goes on without it.
+  for (const dos::DosFiles::Unremoved& left : d_.interpreter.files().takeUnremovedLeftovers()) {
+    std::string why(meaningOf(failureCodeFor(left.failure)));
+    if (const std::string reason = hostReason(left.failure.hostErrno); !reason.empty())
+      why += "; " + reason;
+    noteLeftBehind(left.path, "by a run that is gone: could not remove it: " + why);
+  }
   const bool failed = copy.start != dos::CommandOutcome::Start::started ||
                       (copy.outcomeKnown && copy.failure.error != dos::DosError::none);
   if (failed) {
     // Nothing stands under the target: a stop signal ends the run here.
     stopIfSignalled();
-    raiseDosFailure(copy.failure.error, copy.failure.step,
-                    copyFailedOn(copy, sourcePath, targetPath));
+    const std::optional<std::string> failedOn = copyFailedOn(copy, sourcePath, targetPath);
+    if (!copy.cause.empty())
+      raiseDosFailure(copy.failure.error, copy.failure.step, failedOn, copy.cause);
+    raiseDosFailure(copy.failure, failedOn);
   }
   return copy;
 }
@@ -108,7 +119,8 @@ void Console::callInterrupt(int& number, const dos::RegisterRecord& in,
   // A disk or an entry that could not be read ends the step, as DOS's
   // critical-error handler would: no file it was asked for is passed over.
   if (const dos::DosError failed = d_.interrupts.searchFailure(); failed != dos::DosError::none)
-    raiseDosFailure(failed, dos::DosStep::searching);
+    raiseDosFailure({failed, dos::DosStep::searching, d_.interrupts.searchFailureErrno()},
+                    d_.interrupts.searchFailedOn());
   out = returned;
 }
 

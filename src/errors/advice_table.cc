@@ -25,7 +25,8 @@ constexpr AdviceRow noAdvice(int first, int last) { return {first, last, "", std
 
 constexpr AdviceRow kAdviceRows[] = {
     noAdvice(1, 1),
-    {2, 4, "", kInternal},
+    {2, 3, "", kInternal},
+    one(kTooManyOpenFiles, "Too many open files", kInternal),
     one(kIllegalFunctionCall, "Illegal function call", kInternal),
     one(kOverflow, "Overflow", kInternal),
     one(kOutOfMemory, "Out of memory", kOutOfMemoryAdvice),

@@ -1,5 +1,9 @@
 #include "errors/dos_failure_codes.h"
 
+#include <cctype>
+#include <cstring>
+
+#include "errors/advice_table.h"
 #include "errors/failure.h"
 
 namespace pelatone {
@@ -25,6 +29,9 @@ constexpr FailureRow kFailureRows[] = {
     {DosError::writeFault, kEveryStep, kDeviceFault},
     {DosError::unknownUnit, kEveryStep, kDeviceUnavailable},
     {DosError::deviceError, kEveryStep, kDeviceIoError},
+    // No room, and no descriptor left, whatever the step.
+    {DosError::diskFull, kEveryStep, kDiskFull},
+    {DosError::tooManyOpenFiles, kEveryStep, kTooManyOpenFiles},
     // A file shared or locked by another is refused access; any other
     // refusal to open, create or transfer is a path or file access error.
     {DosError::pathNotFound, DosStep::opening, kPathNotFound},
@@ -33,13 +40,11 @@ constexpr FailureRow kFailureRows[] = {
     {DosError::directoryFull, DosStep::creating, kTooManyFiles},
     {DosError::sharingViolation, DosStep::transferring, kPermissionDenied},
     {DosError::lockViolation, DosStep::transferring, kPermissionDenied},
-    {DosError::diskFull, DosStep::transferring, kDiskFull},
     // COPY tells a missing directory, a refused access and a full disk apart.
     {DosError::pathNotFound, DosStep::copying, kPathNotFound},
     {DosError::accessDenied, DosStep::copying, kPermissionDenied},
     {DosError::sharingViolation, DosStep::copying, kPermissionDenied},
     {DosError::lockViolation, DosStep::copying, kPermissionDenied},
-    {DosError::diskFull, DosStep::copying, kDiskFull},
     {DosError::directoryFull, DosStep::copying, kDiskFull},
     // A program that cannot be started.
     {DosError::insufficientMemory, DosStep::startingProgram, kOutOfMemory},
@@ -53,8 +58,8 @@ constexpr FailureRow kFailureRows[] = {
     {DosError::lockViolation, kEveryStep, kPathFileAccessError},
     {DosError::directoryFull, kEveryStep, kPathFileAccessError},
     {DosError::fileExists, kEveryStep, kPathFileAccessError},
-    {DosError::diskFull, kEveryStep, kPathFileAccessError},
     {DosError::stopRequested, kEveryStep, kPathFileAccessError},
+    {DosError::notCopied, kEveryStep, kPathFileAccessError},
     {DosError::badCommand, kEveryStep, kPathFileAccessError},
     {DosError::other, kEveryStep, kPathFileAccessError},
 };
@@ -74,8 +79,38 @@ int failureCodeFor(dos::DosFailure failure) {
   return everyStep != nullptr ? everyStep->code : kPathFileAccessError;
 }
 
-void raiseDosFailure(DosError error, DosStep step, std::optional<std::string> fileName) {
-  throw Failure(failureCodeFor({error, step}), std::move(fileName));
+void raiseDosFailure(DosError error, DosStep step, std::optional<std::string> fileName,
+                     std::string cause) {
+  throw Failure(failureCodeFor({error, step}), std::move(fileName), std::move(cause));
+}
+
+namespace {
+
+// The text with its first letter in lower case, as it stands after "; ".
+std::string startingLower(std::string text) {
+  if (!text.empty())
+    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+}  // namespace
+
+std::string hostReason(int hostErrno) {
+  if (hostErrno == 0) return {};
+  return startingLower(std::strerror(hostErrno));
+}
+
+void raiseDosFailure(dos::DosFailure failure, std::optional<std::string> fileName) {
+  const int code = failureCodeFor(failure);
+  std::string cause = hostReason(failure.hostErrno);
+  // A reason in the code's own words says nothing more.
+  if (cause == startingLower(std::string(meaningOf(code)))) cause.clear();
+  throw Failure(code, std::move(fileName), std::move(cause));
+}
+
+void raiseFilesFailure(const dos::DosFiles& files, DosStep step,
+                       std::optional<std::string> fileName) {
+  raiseDosFailure({files.extendedError(), step, files.hostErrno()}, std::move(fileName));
 }
 
 }  // namespace pelatone

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dos/files/dos_error.h"
+#include "dos/files/dos_files.h"
 
 namespace pelatone {
 
@@ -29,8 +30,20 @@ std::span<const FailureRow> failureRows();
 int failureCodeFor(dos::DosFailure failure);
 
 /// Raises the failure's numbered code, with the name of the file the DOS
-/// call worked on when there is one.
+/// call worked on when there is one, and what is known of its cause.
 [[noreturn]] void raiseDosFailure(dos::DosError error, dos::DosStep step,
+                                  std::optional<std::string> fileName = std::nullopt,
+                                  std::string cause = {});
+/// The same for a failure that may carry the host's errno: its reason, in
+/// the host's words, is the cause ("disk quota exceeded").
+[[noreturn]] void raiseDosFailure(dos::DosFailure failure,
                                   std::optional<std::string> fileName = std::nullopt);
+/// The same for the last failure of the files: its condition and the
+/// host's reason for it.
+[[noreturn]] void raiseFilesFailure(const dos::DosFiles& files, dos::DosStep step,
+                                    std::optional<std::string> fileName);
+
+/// The host's words for an errno, starting in lower case; empty for 0.
+std::string hostReason(int hostErrno);
 
 }  // namespace pelatone

@@ -12,6 +12,7 @@ namespace pelatone {
 
 /// The numbered error codes the program raises.
 enum ErrorCode : int {
+  kTooManyOpenFiles = 4,
   kIllegalFunctionCall = 5,
   kOverflow = 6,
   kOutOfMemory = 7,

@@ -114,12 +114,12 @@ bool RecordFile::openFirstGranted(const dos::ResolvedName& name) {
     if (result.error == DosError::fileNotFound) return false;
     if (!isRefusedAccess(result.error)) break;
   }
-  raiseDosFailure(files_.extendedError(), DosStep::opening, path_);
+  raiseFilesFailure(files_, DosStep::opening, path_);
 }
 
 void RecordFile::createEmpty(const dos::ResolvedName& name) {
   const dos::DosResult<int> created = files_.create(name);
-  if (!created.ok()) raiseDosFailure(files_.extendedError(), DosStep::creating, path_);
+  if (!created.ok()) raiseFilesFailure(files_, DosStep::creating, path_);
   if (files_.close(created.value) != DosError::none) raiseTransferFailure();
 }
 
@@ -285,15 +285,16 @@ void RecordFile::seekRecord(std::int32_t n) {
 }
 
 void RecordFile::raiseTransferFailure() const {
-  raiseDosFailure(files_.extendedError(), DosStep::transferring, path_);
+  raiseFilesFailure(files_, DosStep::transferring, path_);
 }
 
 void RecordFile::raiseWriteFailure() {
-  const DosError condition = files_.extendedError();
+  const dos::DosFailure failure{files_.extendedError(), DosStep::transferring,
+                                files_.hostErrno()};
   // A full disk ends the file's use: it is closed before the failure is
   // raised. Any other refusal leaves it open.
-  if (condition == DosError::diskFull) closeQuietly();
-  raiseDosFailure(condition, DosStep::transferring, path_);
+  if (failure.error == DosError::diskFull) closeQuietly();
+  raiseDosFailure(failure, path_);
 }
 
 void RecordFile::closeQuietly() {

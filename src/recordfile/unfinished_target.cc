@@ -36,6 +36,7 @@ void takeCopiedTarget(UnfinishedTarget& target, RecordFile& workingFile,
   target.inPlace = inPlace;
   target.replacement = std::move(copy.replacement);
   target.madeUnderItsName = !copy.outcomeKnown && !inPlace;
+  target.setAside = std::move(copy.setAside);
 }
 
 void keepCoveredBytes(RecordFile& workingFile, UnfinishedTarget& target) {
@@ -48,10 +49,31 @@ void keepCoveredBytes(RecordFile& workingFile, UnfinishedTarget& target) {
 void finishTarget(RecordFile& workingFile, UnfinishedTarget& target) {
   if (!target.replacement.empty()) {
     dos::DosFiles& files = workingFile.files();
-    if (files.replace(target.replacement) != DosError::none)
-      raiseDosFailure(files.extendedError(), DosStep::creating, target.path);
+    if (files.replace(target.replacement) != DosError::none) {
+      // A copy that failed once it had the name stands there unfinished:
+      // it is no copy to remove, and it is said so.
+      if (target.replacement.unfinishedUnderName) {
+        const DosError condition = files.extendedError();
+        std::string cause = hostReason(files.hostErrno());
+        cause += std::string(cause.empty() ? "" : "; ") +
+                 "the file that stood there is replaced by an unfinished copy";
+        std::string path = target.path;
+        forgetTarget(target);
+        raiseDosFailure(condition, DosStep::transferring, std::move(path), std::move(cause));
+      }
+      raiseFilesFailure(files, DosStep::creating, target.path);
+    }
   }
+  // The conversion has the name: the old file it stands in for goes. Its
+  // hidden name, should it stay, is named; nothing is put back any more.
+  dos::Replacement setAside = std::move(target.setAside);
   forgetTarget(target);
+  if (!setAside.empty()) {
+    dos::DosFiles& files = workingFile.files();
+    const std::string hidden = setAside.hiddenPath;
+    if (files.discard(setAside) != DosError::none)
+      raiseFilesFailure(files, DosStep::creating, hidden);
+  }
 }
 
 namespace {
@@ -87,6 +109,15 @@ std::optional<LeftBehind> abandonTarget(RecordFile& workingFile, UnfinishedTarge
     const std::string hidden = target.replacement.hiddenPath;
     if (files.discard(target.replacement) != DosError::none)
       left = LeftBehind{hidden, "as an unfinished copy for " + target.path + ": could not remove it",
+                        {files.extendedError(), DosStep::opening}};
+  } else if (target.madeUnderItsName && !target.setAside.empty()) {
+    // The old file goes back over the copy, in one step. A copy that the
+    // program made under another spelling of the name goes first.
+    const dos::ResolvedName made = files.resolve(target.path);
+    if (made.fileExists && made.hostPath != target.setAside.targetPath) files.remove(made);
+    const std::string hidden = target.setAside.hiddenPath;
+    if (files.putBack(target.setAside) != DosError::none)
+      left = LeftBehind{hidden, "as the old file of " + target.path + ": could not put it back",
                         {files.extendedError(), DosStep::opening}};
   } else if (target.madeUnderItsName) {
     if (files.remove(files.resolve(target.path)) != DosError::none)

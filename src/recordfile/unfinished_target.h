@@ -27,6 +27,10 @@ struct UnfinishedTarget {
   /// The copy was made under the target's name itself, by a host program
   /// named as interpreter: the name is removed when it is abandoned.
   bool madeUnderItsName = false;
+  /// The existing file such a program's copy stands in for, set aside
+  /// under a hidden name: removed once the conversion has the name, put
+  /// back over the copy when it is abandoned.
+  dos::Replacement setAside;
   /// In place, once kept: the file's first bytes before the header writes
   /// (as many as the longest header covers) and the file's length then.
   std::optional<std::string> keptBytes;

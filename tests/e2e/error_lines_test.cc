@@ -55,9 +55,9 @@ TEST(ErrorLines, EachNamesTheFileAndTheCauseAndNothingIsTouched) {
        "pelatone: 'FROMSND*.WAV': error 64: Bad file name; a wildcard in the name of a file; "
        "the shell may have taken a backslash; quote it: pelatone a.snd 'fromsnd\\*.wav' w\n"},
       {"61 for a single file", {"in.wav"}, {}, {"in.wav", "out.voc", "v"}, "",
-       "pelatone: 'OUT.VOC': error 61: Disk is full\n", 4096},
+       "pelatone: 'OUT.VOC': error 61: Disk is full; file too large\n", 4096},
       {"61 in a wildcard run", {"a.wav", "b.wav"}, {"out"}, {"*.wav", "out\\*.voc", "v"}, "",
-       "pelatone: 'OUT\\A.VOC': error 61: Disk is full\n", 4096},
+       "pelatone: 'OUT\\A.VOC': error 61: Disk is full; file too large\n", 4096},
       {"75 for a single file", {"bell.wav"}, {"out.voc"}, {"bell.wav", "out.voc", "v"}, "",
        "pelatone: 'OUT.VOC': error 75: Path/File access error; 'OUT.VOC' is a folder: name a "
        "file in it, as 'OUT.VOC\\*.VOC'\n"},

@@ -96,7 +96,8 @@ TEST(StopSignals, AFileSizeLimitIsAFullDiskAndLeavesNoTarget) {
     EXPECT_TRUE(ended.exited) << "killed by SIGXFSZ";
     EXPECT_EQ(ended.status, 1);
     EXPECT_TRUE(ended.output.ends_with(diskFull)) << ended.output;
-    EXPECT_EQ(ended.errors, "pelatone: '" + c.words[1] + "': error 61: Disk is full\n");
+    EXPECT_EQ(ended.errors,
+              "pelatone: '" + c.words[1] + "': error 61: Disk is full; file too large\n");
     EXPECT_EQ(dir.names(), std::vector<std::string>{c.input});
     EXPECT_EQ(dir.read(c.input), c.bytes);
   }

@@ -82,13 +82,15 @@ TEST(PassedOver, NoFaultPassesForSuccess) {
       // A file the search cannot look at is no file to pass over.
       {"refused stat in the search", {{"A.WAV", wav}, {"B.WAV", wav}, {"C.WAV", wav}},
        "*.WAV *.VOC V", "", statFails("B.WAV", EACCES), 1,
-       "pelatone: error 75: Path/File access error",
+       "pelatone: 'B.WAV': error 75: Path/File access error; permission denied\n",
        reportBlock("Path/File access error", "Please enter a valid path and file.", 75), {}},
       {"device error in a stat in the search", {{"A.WAV", wav}, {"B.WAV", wav}}, "*.WAV *.VOC V",
-       "", statFails("B.WAV", EIO), 1, "pelatone: error 57",
+       "", statFails("B.WAV", EIO), 1,
+       "pelatone: 'B.WAV': error 57: Device I/O error; input/output error\n",
        reportBlock("Internal", "None. Error in program code.", 57), {}},
       {"link loop in the search", {{"A.WAV", wav}, {"B.WAV", wav}}, "*.WAV *.VOC V", "",
-       statFails("B.WAV", ELOOP), 1, "pelatone: error 75: Path/File access error",
+       statFails("B.WAV", ELOOP), 1,
+       "pelatone: 'B.WAV': error 75: Path/File access error; too many levels of symbolic links\n",
        reportBlock("Path/File access error", "Please enter a valid path and file.", 75), {}},
       // A name gone since the listing is no match; the rest convert.
       {"a name gone during the search", {{"A.WAV", wav}, {"B.WAV", wav}}, "*.WAV *.VOC V", "",

@@ -1,7 +1,5 @@
 #include "dos/command/command_interpreter.h"
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +10,6 @@
 
 #include "dos/command/dir_listing.h"
 #include "dos/files/dos_names.h"
-
-extern char** environ;
 
 namespace pelatone::dos {
 namespace {
@@ -158,12 +154,23 @@ std::optional<std::size_t> CopySource::readAt(std::uint64_t offset,
 
 CommandOutcome CommandInterpreter::run(std::string_view command, CopyTarget copied,
                                        SourceCheck* check) {
-  if (!servesItself_) return startProgram(command);
+  if (!servesItself_) {
+    if (copied == CopyTarget::keptOpen) return copyByProgram(command);
+    int status = 0;
+    return startProgram(command, status);
+  }
 
   const bool discardMessages = splitCommand(command, words_);
   if (words_.empty()) return known();
   Messages messages(video_, discardMessages);
-  return runVerb(words_.front(), Words(words_).subspan(1), messages, copied, check);
+  const unsigned failuresBefore = files_.failures();
+  CommandOutcome outcome = runVerb(words_.front(), Words(words_).subspan(1), messages, copied,
+                                   check);
+  // A command that failed on a host call keeps the host's reason with it.
+  if (outcome.failure.error != DosError::none && files_.failures() != failuresBefore &&
+      outcome.failure.error == files_.extendedError())
+    outcome.failure.hostErrno = files_.hostErrno();
+  return outcome;
 }
 
 CommandOutcome CommandInterpreter::runVerb(std::string_view verb, Words arguments,
@@ -361,7 +368,7 @@ CommandOutcome CommandInterpreter::listDirectory(Words arguments, Messages& mess
 // Another host program named by COMSPEC: started directly, never through a
 // shell, with "/C" and the command text as its two arguments, its output
 // going where the screen goes. Its result cannot be known.
-CommandOutcome CommandInterpreter::startProgram(std::string_view command) {
+CommandOutcome CommandInterpreter::startProgram(std::string_view command, int& status) {
   video_.flush();  // what stands on the screen comes before the program's output
 
   std::string program = comspec_;
@@ -369,32 +376,13 @@ CommandOutcome CommandInterpreter::startProgram(std::string_view command) {
   std::string text(command);
   char* arguments[] = {program.data(), option.data(), text.data(), nullptr};
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (video_.outputFd() != STDOUT_FILENO)
-    posix_spawn_file_actions_adddup2(&actions, video_.outputFd(), STDOUT_FILENO);
-  // The program ignores SIGXFSZ for itself; the started one gets the
-  // host's usual handling.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t restored;
-  sigemptyset(&restored);
-  sigaddset(&restored, SIGXFSZ);
-  posix_spawnattr_setsigdefault(&attributes, &restored);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  pid_t child = 0;
   const int started =
-      posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
+      files_.host().runProgram(program.c_str(), arguments, video_.outputFd(), status);
   if (started != 0) {
     if (started == ENOMEM)
       return {CommandOutcome::Start::noMemory, false,
               {DosError::insufficientMemory, DosStep::startingProgram}};
     return {CommandOutcome::Start::failed, false, {DosError::other, DosStep::startingProgram}};
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
 
   // The screen model cannot see what the program wrote. A command's output
@@ -403,6 +391,111 @@ CommandOutcome CommandInterpreter::startProgram(std::string_view command) {
   // here, so a program that wrote nothing leaves no empty line behind.
   video_.setCursor(Video::rows, 1);
   return {CommandOutcome::Start::started, false, {}};
+}
+
+namespace {
+
+// How the program ended, for the cause of a copy it did not make.
+std::string programEnd(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+  return "ended";
+}
+
+}  // namespace
+
+// The program is given the real names, since it cannot be told to make a
+// replacement. An existing target is therefore moved aside first, so that
+// the program cannot overwrite it, and what stands under the name after
+// the program is a copy only when it is a new file: not nothing, not the
+// old file itself, not the source itself or a link, and not empty where
+// the source is not.
+CommandOutcome CommandInterpreter::copyByProgram(std::string_view command) {
+  const bool discardMessages = splitCommand(command, words_);
+  if (words_.empty()) return known(DosError::badCommandLine);
+  // The names are checked as the built-in COPY checks them, before the
+  // program is started: a name refused, a source missing, a target that is
+  // a folder are refused alike, and a file named as its own target is
+  // converted in place without a copy.
+  {
+    Messages messages(video_, discardMessages);
+    const Words arguments = Words(words_).subspan(1);
+    if (std::optional<CommandOutcome> refused = refuseArguments(arguments, messages))
+      return *refused;
+    const CopyNames names{arguments[0], arguments[1], files_.resolve(arguments[0]),
+                          files_.resolve(arguments[1], NameUse::newFile)};
+    if (std::optional<CommandOutcome> refused = refuseNames(names, messages)) return *refused;
+    if (std::optional<CommandOutcome> refused = refuseTarget(names, messages)) return *refused;
+  }
+  const std::string targetText(words_[2]);
+  const ResolvedName source = files_.resolve(words_[1]);
+  const ResolvedName target = files_.resolve(targetText, NameUse::newFile);
+  Replacement aside;
+  if (target.fileExists) {
+    // As for the built-in COPY: a symbolic link under the name keeps it.
+    if (files_.isSymbolicLink(target)) return known(DosError::fileExists);
+    if (files_.setAside(target, aside) != DosError::none) {
+      CommandOutcome refused = known(files_.extendedError());
+      refused.failure.hostErrno = files_.hostErrno();
+      return refused;
+    }
+  }
+  const std::optional<EntryInfo> sourceEntry = files_.entryAt(source);
+  int status = 0;
+  CommandOutcome outcome = startProgram(command, status);
+  if (outcome.start != CommandOutcome::Start::started) {
+    files_.putBack(aside);
+    return outcome;
+  }
+
+  const ResolvedName made = files_.resolve(targetText);
+  const bool oldFile = !aside.empty() && made.fileExists && made.device == target.device &&
+                       made.inode == target.inode;
+  std::string left;
+  if (!made.fileExists)
+    left = "nothing";
+  else if (oldFile)
+    left = "the old file";
+  else if (files_.isSymbolicLink(made))
+    left = "a symbolic link";
+  else if (files_.sameFile(source, made))
+    left = "the source itself";
+  else if (const std::optional<EntryInfo> entry = files_.entryAt(made);
+           entry && entry->size == 0 && sourceEntry && sourceEntry->size > 0)
+    left = "an empty file";
+  if (left.empty()) {
+    outcome.setAside = std::move(aside);
+    return outcome;
+  }
+  return programCopyRefused(made, aside, oldFile,
+                            "the program COMSPEC names made no copy: " + left +
+                                " under the name (" + programEnd(status) + ")");
+}
+
+// What the program left is taken away again: the old file goes back over
+// it, or, for a name that was free, what it made there is removed.
+CommandOutcome CommandInterpreter::programCopyRefused(const ResolvedName& made,
+                                                      Replacement& aside, bool oldFile,
+                                                      std::string cause) {
+  if (!aside.empty()) {
+    const std::string waiting = aside.hiddenPath;
+    DosError failed = DosError::none;
+    // What the program made under another spelling of the name goes first.
+    if (!oldFile && made.nameTaken && !made.isDirectory && made.hostPath != aside.targetPath)
+      files_.remove(made);
+    if (!oldFile)
+      failed = files_.putBack(aside);
+    else if (files_.hostEntryExists(waiting))
+      // The program linked the old file back: its hidden name goes, since
+      // a rename between two names of one file does nothing.
+      failed = files_.discard(aside);
+    if (failed != DosError::none) cause += "; the old file waits as '" + waiting + "'";
+  } else if (made.nameTaken && !made.isDirectory) {
+    files_.remove(made);
+  }
+  CommandOutcome outcome = known(DosError::notCopied);
+  outcome.cause = std::move(cause);
+  return outcome;
 }
 
 }  // namespace pelatone::dos

@@ -2,7 +2,9 @@
 // it knows COPY, DIR and the one redirection ">nul", and takes a command
 // apart at blanks only, so no character of a file name is ever syntax. When
 // COMSPEC names another host program, that program is started directly
-// (no shell) with the arguments "/C" and the command text.
+// (no shell) with the arguments "/C" and the command text. A COPY that it is
+// given is checked: an existing target is set aside while it runs, and a
+// name that holds no new file afterwards is a failed copy.
 #pragma once
 
 #include <array>
@@ -21,8 +23,8 @@ namespace pelatone::dos {
 struct CommandOutcome {
   enum class Start { started, noMemory, failed };
   Start start = Start::started;
-  /// True when the built-in interpreter ran the command, so that the
-  /// outcome below is known.
+  /// True when the outcome below is known: the built-in interpreter ran
+  /// the command, or a program's COPY was found to have made no copy.
   bool outcomeKnown = false;
   /// Why the program did not start, or for a known outcome why the command
   /// did not do its work; no error when it did.
@@ -43,6 +45,12 @@ struct CommandOutcome {
   /// For a COPY given a source check: the check did not accept the source,
   /// so nothing was copied and nothing made.
   bool declined = false;
+  /// For a copy that a host program made over an existing file: the old
+  /// file, set aside under a hidden name until the conversion has finished
+  /// (it is then removed) or is abandoned (it is then put back).
+  Replacement setAside;
+  /// For a copy a host program did not make: what it left under the name.
+  std::string cause;
 };
 
 /// A COPY's source, open, as COPY shows it to a source check before it
@@ -94,6 +102,9 @@ class CommandInterpreter {
   /// comspec: the value of COMSPEC, or empty when it is unset.
   CommandInterpreter(DosFiles& files, Video& video, std::string comspec);
 
+  /// The files the commands work on.
+  DosFiles& files() { return files_; }
+
   /// Runs one command text (without "/C") and waits until it ends. The
   /// built-in COPY shows its source to the check, when one is given,
   /// before it copies.
@@ -123,7 +134,13 @@ class CommandInterpreter {
   /// goes no further (declined, or the source could not be read).
   std::optional<CommandOutcome> checkSource(int source, Messages& messages, SourceCheck& check);
   CommandOutcome listDirectory(Words arguments, Messages& messages);
-  CommandOutcome startProgram(std::string_view command);
+  /// Starts the program COMSPEC names; `status` gets its wait status.
+  CommandOutcome startProgram(std::string_view command, int& status);
+  // A COPY given to that program: the old file set aside before it, and
+  // what it left under the name looked at after it.
+  CommandOutcome copyByProgram(std::string_view command);
+  CommandOutcome programCopyRefused(const ResolvedName& made, Replacement& aside,
+                                    bool oldFile, std::string cause);
 
   DosFiles& files_;
   Video& video_;

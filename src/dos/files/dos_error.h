@@ -11,14 +11,18 @@ enum class DosError {
   fileNotFound,       // DOS error 2
   pathNotFound,       // DOS error 3
   accessDenied,       // DOS error 5 (EACCES, EPERM)
+  tooManyOpenFiles,   // DOS error 4 (EMFILE, ENFILE)
   insufficientMemory, // DOS error 8
   sharingViolation,   // extended error 20h
   lockViolation,      // extended error 21h
-  directoryFull,      // creation refused: no free directory entry (ENOSPC, EDQUOT)
+  directoryFull,      // creation refused: no free directory entry
   fileExists,         // DOS error 80: a new file's name is taken (EEXIST), or is a
                       // link that a creation does not follow (ELOOP)
-  diskFull,           // a write moved fewer bytes than asked (ENOSPC on write)
+  diskFull,           // no room left: a write moved fewer bytes than asked, or
+                      // ENOSPC or EDQUOT at any call
   stopRequested,      // a stop signal came (the host's Ctrl+Break): the call gave up
+  notCopied,          // a host program named as interpreter left no new file under
+                      // the target of a COPY
   // Names and commands refused before any file is touched.
   noName,             // an empty name
   badName,            // a character DOS refuses, a wildcard, a malformed part
@@ -57,6 +61,9 @@ enum class DosStep {
 struct DosFailure {
   DosError error = DosError::none;
   DosStep step = DosStep::naming;
+  /// The host's errno behind the condition, kept for the reason it gives;
+  /// 0 when no host call failed.
+  int hostErrno = 0;
 
   bool operator==(const DosFailure&) const = default;
 };

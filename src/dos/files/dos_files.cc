@@ -47,8 +47,10 @@ DosFiles::~DosFiles() {
   }
 }
 
-DosError DosFiles::fail(DosError condition) {
+DosError DosFiles::fail(DosError condition, int hostErrno) {
   lastError_ = condition;
+  lastHostErrno_ = hostErrno;
+  ++failures_;
   return reportedError(condition);
 }
 
@@ -63,6 +65,9 @@ DosResult<int> DosFiles::openHost(const ResolvedName& name, int flags, bool crea
   if (name.problem != NameProblem::none)
     return {-1, fail(name.problem == NameProblem::unknownDrive ? DosError::unknownUnit
                                                                : DosError::pathNotFound)};
+  if (creating)
+    if (const DosError refused = refuseUnlisted(name); refused != DosError::none)
+      return {-1, refused};
   const std::optional<struct stat> before =
       creating ? directoryBeforeCreation(name) : std::nullopt;
   if (creating) lookedUp_.reset();
@@ -74,17 +79,22 @@ DosResult<int> DosFiles::openHost(const ResolvedName& name, int flags, bool crea
     DosError condition = dosErrorFor(hostErrno, HostOperation::open);
     if (condition == DosError::fileNotFound && !isDirectory(host_, name.hostDirectory))
       condition = DosError::pathNotFound;
-    return {-1, fail(condition)};
+    return {-1, fail(condition, hostErrno)};
   }
   if (const std::optional<int> handle = adoptRegularFile(fd)) return {*handle, DosError::none};
   return {-1, fail(DosError::accessDenied)};
+}
+
+DosError DosFiles::refuseUnlisted(const ResolvedName& name) {
+  if (name.unlistedErrno == 0 || name.nameTaken) return DosError::none;
+  return fail(dosErrorFor(name.unlistedErrno, HostOperation::search), name.unlistedErrno);
 }
 
 DosError DosFiles::failCreation(int hostErrno, const std::string& directory) {
   DosError condition = dosErrorFor(hostErrno, HostOperation::create);
   if (condition == DosError::fileNotFound && !isDirectory(host_, directory))
     condition = DosError::pathNotFound;
-  return fail(condition);
+  return fail(condition, hostErrno);
 }
 
 std::optional<int> DosFiles::adoptRegularFile(int fd) {
@@ -144,7 +154,7 @@ DosError DosFiles::close(int handle) {
   if (file->unnamed) return DosError::none;
   const int result = host_.close(file->fd);
   const int hostErrno = errno;
-  if (result != 0) return fail(dosErrorFor(hostErrno, HostOperation::transfer));
+  if (result != 0) return fail(dosErrorFor(hostErrno, HostOperation::transfer), hostErrno);
   return DosError::none;
 }
 
@@ -157,7 +167,7 @@ DosError DosFiles::remove(const ResolvedName& name) {
   // when next needed.
   listings_.forget(name.hostDirectory);
   if (host_.unlink(name.hostPath.c_str()) != 0)
-    return fail(dosErrorFor(errno, HostOperation::open));
+    return fail(dosErrorFor(errno, HostOperation::open), errno);
   return DosError::none;
 }
 
@@ -173,7 +183,7 @@ DosResult<std::size_t> DosFiles::read(int handle, std::span<std::uint8_t> bytes)
   if (!file) return {0, fail(DosError::other)};
   const ssize_t moved =
       host_.pread(file->fd, bytes.data(), bytes.size(), static_cast<off_t>(file->position));
-  if (moved < 0) return {0, fail(dosErrorFor(errno, HostOperation::transfer))};
+  if (moved < 0) return {0, fail(dosErrorFor(errno, HostOperation::transfer), errno)};
   file->position += static_cast<std::uint64_t>(moved);
   return {static_cast<std::size_t>(moved), DosError::none};
 }
@@ -183,7 +193,7 @@ DosResult<std::size_t> DosFiles::write(int handle, std::span<const std::uint8_t>
   if (!file) return {0, fail(DosError::other)};
   if (bytes.empty()) {
     if (host_.ftruncate(file->fd, static_cast<off_t>(file->position)) != 0)
-      return {0, fail(dosErrorFor(errno, HostOperation::transfer))};
+      return {0, fail(dosErrorFor(errno, HostOperation::transfer), errno)};
     return {0, DosError::none};
   }
   // A host write that moves fewer bytes is asked for the rest, so that the
@@ -191,16 +201,19 @@ DosResult<std::size_t> DosFiles::write(int handle, std::span<const std::uint8_t>
   // or its errno), or a failure of its own.
   std::size_t done = 0;
   DosError stopped = DosError::none;
+  int hostErrno = 0;
   while (done < bytes.size() && stopped == DosError::none) {
     const ssize_t moved = host_.pwrite(file->fd, bytes.data() + done, bytes.size() - done,
                                        static_cast<off_t>(file->position + done));
     if (moved > 0)
       done += static_cast<std::size_t>(moved);
+    else if (moved == 0)
+      stopped = DosError::diskFull;
     else
-      stopped = moved == 0 ? DosError::diskFull : dosErrorFor(errno, HostOperation::transfer);
+      stopped = dosErrorFor(hostErrno = errno, HostOperation::transfer);
   }
   file->position += done;
-  if (stopped != DosError::none) return {done, fail(stopped)};
+  if (stopped != DosError::none) return {done, fail(stopped, hostErrno)};
   return {done, DosError::none};
 }
 
@@ -209,7 +222,7 @@ DosError DosFiles::copy(int sourceHandle, int targetHandle) {
   OpenFile* target = find(targetHandle);
   if (!source || !target) return fail(DosError::other);
   const DosError error = copier_.copy(source->fd, target->fd, source->sizeAtOpen);
-  if (error != DosError::none) return fail(error);
+  if (error != DosError::none) return fail(error, copier_.hostErrno());
   return DosError::none;
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,6 +46,15 @@ struct ResolvedName {
   /// True when the directory holds an entry under the name, even one that
   /// cannot be looked at (a dangling link).
   bool nameTaken = false;
+  /// The directory could not be listed (the host's errno), and the name
+  /// was not there in its exact spelling: it may be there in another, so
+  /// no file is created under it. 0 when the lookup was whole.
+  int unlistedErrno = 0;
+  /// A directory on the way that could not be looked at (a stat that
+  /// failed for another reason than its absence): the host's errno and the
+  /// DOS path up to it. 0 and empty when none.
+  int unlookedErrno = 0;
+  std::string unlookedDirectory;
   /// For an existing file, its permission bits.
   mode_t mode = 0;
   /// For an existing file, the host file it is (from the lookup's stat):
@@ -68,6 +78,9 @@ struct Replacement {
   std::string targetPath;  // host path of the name it takes
   std::string directory;   // host path of its directory
   std::string hiddenPath;  // host path of the hidden name; empty when unnamed
+  /// Set by a replace that failed once the file had the name: the name
+  /// holds it, unfinished, and whatever stood there is gone.
+  bool unfinishedUnderName = false;
 
   bool empty() const { return targetPath.empty(); }
   bool operator==(const Replacement&) const = default;
@@ -85,6 +98,8 @@ template <typename T>
 struct DosResult {
   T value{};
   DosError error = DosError::none;
+  /// The host's errno behind the error, where a host call failed.
+  int hostErrno = 0;
   bool ok() const { return error == DosError::none; }
 };
 
@@ -133,10 +148,28 @@ class DosFiles {
   DosResult<int> createReplacement(const ResolvedName& name, Replacement& made);
   /// Gives the replacement, written and its handle closed, the name in one
   /// step, over whatever stands there; on failure the file is removed.
-  /// Either way it is then empty, unless the removal failed too.
+  /// Either way it is then empty, unless the removal failed too, or the
+  /// failure came once the file had the name (unfinishedUnderName).
   DosError replace(Replacement& replacement);
   /// Removes the replacement; it is then empty, unless the removal failed.
   DosError discard(Replacement& replacement);
+  /// Moves an existing file under the name out of the way, to a hidden
+  /// name beside it (dos_files_set_aside.cc): `aside` then holds the name
+  /// (targetPath) and where the file waits (hiddenPath). discard removes
+  /// it for good; putBack gives it its name again.
+  DosError setAside(const ResolvedName& name, Replacement& aside);
+  /// Moves a file set aside back under its name, over whatever stands
+  /// there, in one step; `aside` is then empty.
+  DosError putBack(Replacement& aside);
+  /// A hidden file of a run that is gone, which clearing it could not
+  /// remove: its host path and why.
+  struct Unremoved {
+    std::string path;
+    DosFailure failure;
+  };
+  /// The leftovers that replacing a name could not remove since the last
+  /// call (dos_files_leftovers.cc).
+  std::vector<Unremoved> takeUnremovedLeftovers();
   /// INT 21h 3Eh.
   DosError close(int handle);
   /// INT 21h 41h: removes the file.
@@ -156,8 +189,16 @@ class DosFiles {
   /// True when the name itself is a symbolic link on the host, or cannot
   /// be looked at.
   bool isSymbolicLink(const ResolvedName& name) const;
+  /// The host calls beneath, for the command interpreter's programs.
+  HostCalls& host() const { return host_; }
   /// INT 21h 59h: the reason for the last failure.
   DosError extendedError() const { return lastError_; }
+  /// The host's errno behind the last failure; 0 when it was no host
+  /// call's (a name refused, a handle not open).
+  int hostErrno() const { return lastHostErrno_; }
+  /// How many calls have failed so far: a caller tells by it whether the
+  /// extended error is that of a call it made.
+  unsigned failures() const { return failures_; }
 
   /// Copies a source opened just now, from its start, onto the target at
   /// its position; the source's size at its open says when the copy is
@@ -232,6 +273,14 @@ class DosFiles {
   int addHandle(int fd, std::uint64_t length);
   /// The condition of a failed host call that made or changed a name.
   DosError failCreation(int hostErrno, const std::string& directory);
+  /// A creation under a name whose directory could not be listed fails
+  /// with the listing's condition: the name may be taken in another
+  /// spelling. Gives none when the lookup was whole.
+  DosError refuseUnlisted(const ResolvedName& name);
+  /// Removes the hidden files beside targetPath, in its directory, that
+  /// runs which are gone left while they replaced it.
+  void clearLeftovers(const std::string& directory, const std::string& targetPath);
+  bool processRuns(long pid) const;
   // The kept listing of a directory across a creation in it
   // (dos_files_listings.cc): the directory's stat just before, when a
   // listing is kept, and what the creation then tells the listing.
@@ -239,7 +288,7 @@ class DosFiles {
   void noteCreation(const ResolvedName& name, const std::optional<struct stat>& before,
                     bool created);
   OpenFile* find(int handle);
-  DosError fail(DosError condition);
+  DosError fail(DosError condition, int hostErrno = 0);
 
   /// The stat of a directory made by the latest lookup of a name in it.
   struct DirectoryStat {
@@ -259,6 +308,11 @@ class DosFiles {
   // next lookup and by every change made through these files: a creation
   // in that directory takes it for the directory as it was just before.
   mutable std::optional<DirectoryStat> lookedUp_;
+  // The errno of the latest listing that a lookup could not read.
+  mutable int unlistedErrno_ = 0;
+  // The errno of the latest stat in a lookup that failed for another
+  // reason than a missing name.
+  mutable int unlookedErrno_ = 0;
   /// A replacement that has not taken its name: its hidden name or, when
   /// unnamed, its descriptor, and the directory's stat before the creation,
   /// when its listing is kept, so that the move tells the listing of the
@@ -278,6 +332,7 @@ class DosFiles {
   /// DIR shows a pending replacement under the name it takes.
   std::vector<PendingEntry> replacements_;
   const PendingEntry* pendingFor(const std::string& targetPath) const;
+  DosError failUnfinished(Replacement& replacement, const Pending& pending, int hostErrno);
   PendingEntry* pendingFor(const std::string& targetPath);
   unsigned replacementsMade_ = 0;
   /// The name spellNewName spells: its DOS name without the blanks around
@@ -289,7 +344,12 @@ class DosFiles {
     std::string hostPath;
   };
   mutable SpelledName spelled_;
+  /// By directory, the hidden names found in it at its one reading.
+  std::map<std::string, std::vector<std::string>> leftovers_;
+  std::vector<Unremoved> unremovedLeftovers_;
   DosError lastError_ = DosError::none;
+  int lastHostErrno_ = 0;
+  unsigned failures_ = 0;
 };
 
 }  // namespace pelatone::dos

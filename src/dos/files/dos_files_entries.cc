@@ -14,7 +14,8 @@ DosResult<EntryInfo> entryOf(const HostCalls& host, const std::string& hostPath)
   DosResult<EntryInfo> entry;
   struct stat info {};
   if (host.stat(hostPath.c_str(), &info) != 0) {
-    entry.error = dosErrorFor(errno, HostOperation::search);
+    entry.hostErrno = errno;
+    entry.error = dosErrorFor(entry.hostErrno, HostOperation::search);
     return entry;
   }
   entry.value = EntryInfo{S_ISREG(info.st_mode), S_ISDIR(info.st_mode),
@@ -31,8 +32,10 @@ std::optional<EntryInfo> entryIfAny(const DosResult<EntryInfo>& entry) {
 
 DosResult<std::vector<std::string>> DosFiles::namesIn(const ResolvedName& directory) const {
   DosResult<std::vector<std::string>> names;
-  if (host_.readDirectory(directory.hostPath.c_str(), names.value) != 0)
-    names.error = dosErrorFor(errno, HostOperation::search);
+  if (host_.readDirectory(directory.hostPath.c_str(), names.value) != 0) {
+    names.hostErrno = errno;
+    names.error = dosErrorFor(names.hostErrno, HostOperation::search);
+  }
   return names;
 }
 

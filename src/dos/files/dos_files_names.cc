@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -17,9 +18,13 @@ std::optional<std::vector<std::string>> DosFiles::spellingsIn(
   if (!directoryInfo) {
     struct stat info {};
     if (host_.stat(directory.c_str(), &info) == 0) directoryInfo = info;
+    else unlistedErrno_ = errno;
   }
   if (!directoryInfo) return std::nullopt;
-  return listings_.namesLike(host_, directory, *directoryInfo, wanted);
+  std::optional<std::vector<std::string>> names =
+      listings_.namesLike(host_, directory, *directoryInfo, wanted);
+  if (!names) unlistedErrno_ = errno;
+  return names;
 }
 
 std::string_view DosFiles::Match::name() const { return lastHostComponent(path); }
@@ -38,6 +43,7 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
     found.emplace();
     found->path = childPath(directory, entry);
     found->statted = host_.stat(found->path.c_str(), &found->info) == 0;
+    if (!found->statted && errno != ENOENT && errno != ENOTDIR) unlookedErrno_ = errno;
   };
   // A new file's name is usually free: where the directory's listing is
   // kept, the directory's stat, which checks the listing anyway, says so
@@ -105,6 +111,10 @@ struct DosFiles::Walk {
   bool missing = false;
   /// The stat of the directory reached, when one was made on the way.
   std::optional<struct stat> directoryInfo;
+  /// A directory on the way that could not be looked at: the host's errno
+  /// and the DOS path up to it.
+  int failedErrno = 0;
+  std::string failedOn;
 
   std::string hostPath() const { return hostPathOf(hostParts.size()); }
   /// The host path of the directory that holds the one reached.
@@ -187,6 +197,8 @@ ResolvedName DosFiles::resolve(std::string_view name, NameUse use) const {
     resolveEntry(walk, last, use, spelled ? std::string_view(spelled_.last) : std::string_view(),
                  resolved);
   resolved.directoryExists = !walk.missing;
+  resolved.unlookedErrno = walk.failedErrno;
+  resolved.unlookedDirectory = std::move(walk.failedOn);
   resolved.dosPath = walk.relative
                          ? DosPathText::relative(host_, walk.levelsUp, std::move(walk.dosParts))
                          : DosPathText::absolute(walk.dosParts);
@@ -197,6 +209,7 @@ ResolvedName DosFiles::resolve(std::string_view name, NameUse use) const {
 void DosFiles::enterDirectory(Walk& walk, std::string_view form,
                               std::string_view typed) const {
   const std::string directory = walk.missing ? std::string() : walk.hostPath();
+  unlookedErrno_ = 0;
   std::optional<Match> entry =
       walk.missing ? std::nullopt : matchEntry(directory, walk.directoryInfo, form, true);
   std::string_view dosForm = form;
@@ -206,8 +219,15 @@ void DosFiles::enterDirectory(Walk& walk, std::string_view form,
     entry = matchEntry(directory, walk.directoryInfo, typed, true);
     if (entry) dosForm = typed;
   }
+  // A directory on the way that could not be looked at is no missing one:
+  // the failure is kept with its name.
+  const bool unlooked = !walk.missing && !entry && unlookedErrno_ != 0 && walk.failedErrno == 0;
   walk.missing = walk.missing || !entry;
   const std::string_view dosName = walk.addDosPart(dosForm);
+  if (unlooked) {
+    walk.failedErrno = unlookedErrno_;
+    walk.failedOn = walk.dosParts;
+  }
   walk.addHostPart(entry ? entry->name() : dosName);
   walk.directoryInfo.reset();
   if (entry) walk.directoryInfo = entry->info;
@@ -235,9 +255,11 @@ void DosFiles::resolveDirectoryItself(Walk& walk, ResolvedName& resolved) const 
 void DosFiles::resolveEntry(Walk& walk, std::string_view last, NameUse use,
                             std::string_view newSpelling, ResolvedName& resolved) const {
   resolved.hostDirectory = walk.hostPath();
+  unlistedErrno_ = 0;
   std::optional<Match> entry =
       walk.missing ? std::nullopt
                    : matchEntry(resolved.hostDirectory, walk.directoryInfo, last, false, use);
+  if (!entry) resolved.unlistedErrno = unlistedErrno_;
   walk.missing = walk.missing || walk.removed();
   const std::string_view dosName = walk.addDosPart(last);
   const bool spelled = !newSpelling.empty() && equalsIgnoringCase(newSpelling, last);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "dos/files/dos_files.h"
+#include "dos/files/hidden_names.h"
 #include "dos/files/host_error_map.h"
 #include "dos/files/host_paths.h"
 
@@ -22,8 +23,7 @@ namespace {
 constexpr int kHiddenNameTries = 16;
 
 std::string hiddenName(unsigned count, const std::string& targetPath) {
-  return ".pelatone-" + std::to_string(::getpid()) + "-" + std::to_string(count) + "-" +
-         std::string(lastHostComponent(targetPath));
+  return hiddenNameFor(count, targetPath);
 }
 
 // The errors with which a file system or kernel says that it makes no
@@ -65,6 +65,10 @@ DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement
                                                                : DosError::pathNotFound)};
   // A dangling link, or another entry that is no file, keeps its name.
   if (name.nameTaken && !name.fileExists) return {-1, fail(DosError::fileExists)};
+  if (const DosError refused = refuseUnlisted(name); refused != DosError::none)
+    return {-1, refused};
+  // Leftovers of killed runs go first: their count may be ours.
+  if (name.fileExists) clearLeftovers(name.hostDirectory, name.hostPath);
   const std::optional<struct stat> before = directoryBeforeCreation(name);
   lookedUp_.reset();
   Pending pending{{}, -1, before};
@@ -145,8 +149,12 @@ DosError DosFiles::replace(Replacement& replacement) {
     moved = host_.rename(pending.hiddenPath.c_str(), target);
   }
   const int hostErrno = errno;
-  // Once named, the descriptor holds nothing that could still fail.
-  if (pending.fd >= 0) host_.close(pending.fd);
+  // An unnamed file's descriptor is closed only once it is named. A close
+  // that fails may have lost what was written (a file system that writes
+  // back at the close), so what took the name is no finished file.
+  int closeErrno = 0;
+  if (pending.fd >= 0 && host_.close(pending.fd) != 0) closeErrno = errno;
+  if (moved == 0 && closeErrno != 0) return failUnfinished(replacement, pending, closeErrno);
   if (moved != 0) {
     const DosError condition = failCreation(hostErrno, replacement.directory);
     listings_.forget(replacement.directory);
@@ -168,6 +176,23 @@ DosError DosFiles::replace(Replacement& replacement) {
   return DosError::none;
 }
 
+// A name that the link made is removed again. A file that stood under the
+// name (one made since the lookup, replaced by a hidden name) is gone: the
+// replacement says so, and that the name holds the unfinished file.
+DosError DosFiles::failUnfinished(Replacement& replacement, const Pending& pending,
+                                  int hostErrno) {
+  listings_.forget(replacement.directory);
+  const bool overAFile = !pending.hiddenPath.empty();
+  const DosError condition = fail(dosErrorFor(hostErrno, HostOperation::transfer), hostErrno);
+  if (!overAFile && host_.unlink(replacement.targetPath.c_str()) == 0) {
+    replacement = Replacement{};
+    return condition;
+  }
+  replacement.hiddenPath.clear();
+  replacement.unfinishedUnderName = true;
+  return condition;
+}
+
 DosError DosFiles::discard(Replacement& replacement) {
   if (replacement.empty()) return DosError::none;
   if (PendingEntry* found = pendingFor(replacement.targetPath)) {
@@ -182,7 +207,7 @@ DosError DosFiles::discard(Replacement& replacement) {
   }
   listings_.forget(replacement.directory);
   if (host_.unlink(replacement.hiddenPath.c_str()) != 0)
-    return fail(dosErrorFor(errno, HostOperation::open));
+    return fail(dosErrorFor(errno, HostOperation::open), errno);
   replacement = Replacement{};
   return DosError::none;
 }

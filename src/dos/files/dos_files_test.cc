@@ -403,13 +403,14 @@ TEST_F(DosFilesTest, OpenOrCreateFailuresFollowTheErrorTable) {
       {EIO, false, DosError::deviceError, DosError::deviceError},
       {ENXIO, false, DosError::unknownUnit, DosError::unknownUnit},
       {ENODEV, true, DosError::unknownUnit, DosError::unknownUnit},
-      {ENOSPC, true, DosError::directoryFull, DosError::directoryFull},
-      {EDQUOT, true, DosError::directoryFull, DosError::directoryFull},
+      {ENOSPC, true, DosError::diskFull, DosError::diskFull},
+      {EDQUOT, true, DosError::diskFull, DosError::diskFull},
       {ETXTBSY, false, DosError::accessDenied, DosError::sharingViolation},
       {EAGAIN, false, DosError::accessDenied, DosError::lockViolation},
       {ENOMEDIUM, false, DosError::driveNotReady, DosError::driveNotReady},
-      {EMFILE, false, DosError::other, DosError::other},
-      {ENOSPC, false, DosError::other, DosError::other},
+      {EMFILE, false, DosError::tooManyOpenFiles, DosError::tooManyOpenFiles},
+      {ENFILE, true, DosError::tooManyOpenFiles, DosError::tooManyOpenFiles},
+      {ENOSPC, false, DosError::diskFull, DosError::diskFull},
   };
   for (const Case& c : cases) {
     calls_.open = [&](const char*, int, mode_t) {

@@ -19,57 +19,74 @@ bool kernelCopyUnavailable(int hostErrno) {
 }  // namespace
 
 DosError FileCopy::copy(int sourceFd, int targetFd, std::optional<std::uint64_t> sourceBytes) {
+  hostErrno_ = 0;
+  Progress progress{sourceBytes, 0};
   DosError error = DosError::none;
-  if (copyInKernel(sourceFd, targetFd, sourceBytes, error) == KernelCopy::done) return error;
-  return copyThroughBuffer(sourceFd, targetFd);
+  if (copyInKernel(sourceFd, targetFd, progress, error) == KernelCopy::done) return error;
+  return copyThroughBuffer(sourceFd, targetFd, progress);
 }
 
-FileCopy::KernelCopy FileCopy::copyInKernel(int sourceFd, int targetFd,
-                                            std::optional<std::uint64_t> sourceBytes,
+DosError FileCopy::failed(int hostErrno) {
+  hostErrno_ = hostErrno;
+  return dosErrorFor(hostErrno, HostOperation::transfer);
+}
+
+// What is left to copy in one piece of at most `most` bytes.
+std::size_t FileCopy::Progress::nextPiece(std::size_t most) const {
+  if (!total) return most;
+  const std::uint64_t left = *total - copied;
+  return left < most ? static_cast<std::size_t>(left) : most;
+}
+
+FileCopy::KernelCopy FileCopy::copyInKernel(int sourceFd, int targetFd, Progress& progress,
                                             DosError& error) {
   bool first = true;
-  std::uint64_t copied = 0;
   for (;;) {
+    if (progress.complete()) return KernelCopy::done;
     if (pendingStopSignal() != 0) {
       error = DosError::stopRequested;
       return KernelCopy::done;
     }
-    const ssize_t moved =
-        host_.copyFileRange(sourceFd, nullptr, targetFd, nullptr, kernelChunkBytes, 0);
+    const ssize_t moved = host_.copyFileRange(sourceFd, nullptr, targetFd, nullptr,
+                                              progress.nextPiece(kernelChunkBytes), 0);
     if (moved > 0) {
       first = false;
-      copied += static_cast<std::uint64_t>(moved);
-      // The size the source had is all there is to copy; a file that grew
-      // or shrank meanwhile gives another count and is copied to its end.
-      if (sourceBytes && copied == *sourceBytes) return KernelCopy::done;
+      progress.copied += static_cast<std::uint64_t>(moved);
       continue;
     }
     if (moved == 0) {
       // Nothing on the very first call may be an empty source, or a file
       // the kernel cannot copy (it reports no data instead of an error);
-      // the loop below tells the two apart by reading.
+      // the loop below tells the two apart by reading. Later, it is the
+      // end of a source that shrank.
       return first ? KernelCopy::unavailable : KernelCopy::done;
     }
-    if (first && kernelCopyUnavailable(errno)) return KernelCopy::unavailable;
-    error = dosErrorFor(errno, HostOperation::transfer);
+    // A kernel that cannot copy between these files says so at any call,
+    // not only the first (a file system that copies some ranges and not
+    // others): the loop below goes on from where the copy stands, as both
+    // calls move the files' own positions.
+    if (kernelCopyUnavailable(errno)) return KernelCopy::unavailable;
+    error = failed(errno);
     return KernelCopy::done;
   }
 }
 
-DosError FileCopy::copyThroughBuffer(int sourceFd, int targetFd) {
+DosError FileCopy::copyThroughBuffer(int sourceFd, int targetFd, Progress& progress) {
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(bufferBytes);
   std::uint8_t* const buffer = buffer_.get();
   for (;;) {
+    if (progress.complete()) return DosError::none;
     if (pendingStopSignal() != 0) return DosError::stopRequested;
-    const ssize_t got = host_.read(sourceFd, buffer, bufferBytes);
-    if (got < 0) return dosErrorFor(errno, HostOperation::transfer);
+    const ssize_t got = host_.read(sourceFd, buffer, progress.nextPiece(bufferBytes));
+    if (got < 0) return failed(errno);
     if (got == 0) return DosError::none;
     const auto wanted = static_cast<std::size_t>(got);
     const ssize_t put = host_.write(targetFd, buffer, wanted);
-    if (put < 0) return dosErrorFor(errno, HostOperation::transfer);
+    if (put < 0) return failed(errno);
     // As on DOS, a write that moves fewer bytes than asked means the disk
     // is full.
     if (static_cast<std::size_t>(put) < wanted) return DosError::diskFull;
+    progress.copied += wanted;
   }
 }
 

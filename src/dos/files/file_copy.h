@@ -26,25 +26,34 @@ class FileCopy {
 
   explicit FileCopy(HostCalls& host) : host_(host) {}
 
-  /// Copies everything from the source's position to its end onto the
-  /// target at its position (both host descriptors). A write that moves
-  /// fewer bytes than asked is a full disk; any other failure is the
-  /// condition of its errno. `sourceBytes`, when given, is what a stat of
-  /// the source just made counts from its position to its end: a kernel
-  /// copy that has moved exactly that many is done without asking the
-  /// kernel once more for the end (any other count goes on until the end).
-  /// A stop signal gives stopRequested, with part of the data copied.
+  /// Copies from the source's position onto the target at its position
+  /// (both host descriptors): `sourceBytes` bytes when given (the source's
+  /// length when it was opened, so that a source that grows meanwhile
+  /// gives no more than was there, and one that shrinks what is left),
+  /// otherwise up to its end. A write that moves fewer bytes than asked is
+  /// a full disk; any other failure is the condition of its errno. A stop
+  /// signal gives stopRequested, with part of the data copied.
   DosError copy(int sourceFd, int targetFd, std::optional<std::uint64_t> sourceBytes = {});
+  /// The host's errno behind the last copy's failure; 0 when none was.
+  int hostErrno() const { return hostErrno_; }
 
  private:
   enum class KernelCopy { done, unavailable };
-  KernelCopy copyInKernel(int sourceFd, int targetFd, std::optional<std::uint64_t> sourceBytes,
-                          DosError& error);
-  DosError copyThroughBuffer(int sourceFd, int targetFd);
+  /// How far the copy has come, of how many bytes when that is known.
+  struct Progress {
+    std::optional<std::uint64_t> total;
+    std::uint64_t copied = 0;
+    bool complete() const { return total && copied >= *total; }
+    std::size_t nextPiece(std::size_t most) const;
+  };
+  KernelCopy copyInKernel(int sourceFd, int targetFd, Progress& progress, DosError& error);
+  DosError copyThroughBuffer(int sourceFd, int targetFd, Progress& progress);
+  DosError failed(int hostErrno);
 
   HostCalls& host_;
   // Allocated on the first copy that needs it and kept for the next ones.
   std::unique_ptr<std::uint8_t[]> buffer_;
+  int hostErrno_ = 0;
 };
 
 }  // namespace pelatone::dos

@@ -97,7 +97,9 @@ TEST_F(FileCopyTest, KernelCopyMovesEveryByteWithoutReadingThemItself) {
 // With the source's size known, a copy that moved exactly that much is
 // done; a file that has grown or shrunk since its size was taken is still
 // copied to its end.
-TEST_F(FileCopyTest, KnownSizeSavesTheCallThatFindsTheEnd) {
+// The length given is what is copied: no call more to find the end, no
+// byte more of a file that grew, what is left of one that shrank.
+TEST_F(FileCopyTest, CopiesTheLengthGivenAndNoMore) {
   const auto realCopy = host_.copyFileRange;
   host_.copyFileRange = [&](int in, off_t* inOffset, int out, off_t* outOffset, size_t count,
                             unsigned flags) {
@@ -108,14 +110,17 @@ TEST_F(FileCopyTest, KnownSizeSavesTheCallThatFindsTheEnd) {
   const std::size_t size = 4096 + 3;
   const struct {
     std::uint64_t stated;
+    std::size_t copied;
     int calls;
-  } cases[] = {{size, 1}, {size - 1, 2}, {size + 5, 2}, {0, 2}};
+  } cases[] = {{size, size, 1}, {size - 1, size - 1, 1}, {size + 5, size, 2}, {0, 0, 0}};
   for (const auto& c : cases) {
     const auto content = patternBytes(size);
     openPair(content);
     kernelCalls_ = 0;
     EXPECT_EQ(copier.copy(source_, target_, c.stated), DosError::none) << c.stated;
-    EXPECT_EQ(contentOf(dir_ / "target"), content) << c.stated;
+    EXPECT_EQ(contentOf(dir_ / "target"),
+              std::vector<std::uint8_t>(content.begin(), content.begin() + c.copied))
+        << c.stated;
     EXPECT_EQ(kernelCalls_, c.calls) << c.stated;
   }
 }
@@ -166,7 +171,6 @@ TEST_F(FileCopyTest, FailureInTheMiddleOfTheCopyIsReported) {
       {"kernel copy, disk full", Path::kernel, ENOSPC, DosError::diskFull},
       {"kernel copy, quota", Path::kernel, EDQUOT, DosError::diskFull},
       {"kernel copy, I/O error", Path::kernel, EIO, DosError::deviceError},
-      {"kernel copy, other file system after the start", Path::kernel, EXDEV, DosError::other},
       {"buffer copy, disk full", Path::buffer, ENOSPC, DosError::diskFull},
       {"buffer copy, write-protected", Path::buffer, EROFS, DosError::writeProtected},
       {"buffer copy, refused", Path::buffer, EACCES, DosError::accessDenied},
@@ -200,6 +204,73 @@ TEST_F(FileCopyTest, FailureInTheMiddleOfTheCopyIsReported) {
     openPair(patternBytes(kLargeSize));
     EXPECT_EQ(copier.copy(source_, target_), c.expected) << c.what;
     EXPECT_LT(contentOf(dir_ / "target").size(), kLargeSize) << c.what;
+  }
+}
+
+// A kernel that stops copying between the two files at a later call (EXDEV
+// at the third of a large copy) hands over to the read/write loop, which
+// goes on from where the copy stands.
+TEST_F(FileCopyTest, KernelRefusalAtALaterCallFallsBackFromWhereTheCopyStands) {
+  for (int hostErrno : {EXDEV, EOPNOTSUPP, ENOSYS, EINVAL}) {
+    const auto realCopy = host_.copyFileRange;
+    int calls = 0;
+    host_.copyFileRange = [&, realCopy](int in, off_t* inOffset, int out, off_t* outOffset,
+                                        size_t, unsigned flags) -> ssize_t {
+      if (++calls == 3) {
+        errno = hostErrno;
+        return -1;
+      }
+      return realCopy(in, inOffset, out, outOffset, FileCopy::bufferBytes, flags);
+    };
+    std::size_t readBytes = 0;
+    const auto realRead = host_.read;
+    host_.read = [&, realRead](int fd, void* buffer, size_t count) {
+      const ssize_t got = realRead(fd, buffer, count);
+      if (got > 0) readBytes += static_cast<std::size_t>(got);
+      return got;
+    };
+    FileCopy copier(host_);
+    const auto content = patternBytes(kLargeSize);
+    openPair(content);
+    EXPECT_EQ(copier.copy(source_, target_, kLargeSize), DosError::none)
+        << std::strerror(hostErrno);
+    EXPECT_EQ(contentOf(dir_ / "target"), content) << std::strerror(hostErrno);
+    EXPECT_EQ(calls, 3) << "the kernel is not asked again once it refused";
+    EXPECT_EQ(readBytes, kLargeSize - 2 * FileCopy::bufferBytes) << "read from where it stood";
+    host_.copyFileRange = realCopy;
+    host_.read = realRead;
+  }
+}
+
+// A source appended to while it is copied gives the length it had.
+TEST_F(FileCopyTest, AnInputThatGrowsDuringItsCopyGivesTheLengthItHad) {
+  for (const bool kernel : {true, false}) {
+    if (!kernel) refuseKernelCopy(EXDEV);
+    const auto realWrite = host_.write;
+    const auto realCopy = host_.copyFileRange;
+    const std::filesystem::path source = dir_ / "source";
+    // Every piece copied, the source grows by as much again.
+    const auto grow = [&source] {
+      std::ofstream(source, std::ios::binary | std::ios::app) << std::string(1 << 20, 'x');
+    };
+    host_.write = [&, realWrite](int fd, const void* buffer, size_t count) {
+      grow();
+      return realWrite(fd, buffer, count);
+    };
+    if (kernel)
+      host_.copyFileRange = [&, realCopy](int in, off_t* inOffset, int out, off_t* outOffset,
+                                          size_t count, unsigned flags) {
+        grow();
+        return realCopy(in, inOffset, out, outOffset, std::min<size_t>(count, 1 << 20), flags);
+      };
+    FileCopy copier(host_);
+    const auto content = patternBytes(kLargeSize);
+    openPair(content);
+    EXPECT_EQ(copier.copy(source_, target_, kLargeSize), DosError::none);
+    EXPECT_EQ(contentOf(dir_ / "target"), content) << (kernel ? "kernel" : "buffer");
+    EXPECT_GT(std::filesystem::file_size(source), kLargeSize) << "the source never grew";
+    host_.write = realWrite;
+    host_.copyFileRange = realCopy;
   }
 }
 

@@ -23,12 +23,13 @@ constexpr ErrnoRow kErrnoTable[] = {
     {ETXTBSY, std::nullopt, DosError::sharingViolation},
     {EAGAIN, HostOperation::open, DosError::lockViolation},
     {EAGAIN, HostOperation::transfer, DosError::lockViolation},
-    {ENOSPC, HostOperation::create, DosError::directoryFull},
-    {EDQUOT, HostOperation::create, DosError::directoryFull},
+    // No room is a full disk, whatever was being done.
+    {ENOSPC, std::nullopt, DosError::diskFull},
+    {EDQUOT, std::nullopt, DosError::diskFull},
+    {EMFILE, std::nullopt, DosError::tooManyOpenFiles},
+    {ENFILE, std::nullopt, DosError::tooManyOpenFiles},
     {EEXIST, HostOperation::create, DosError::fileExists},
     {ELOOP, HostOperation::create, DosError::fileExists},
-    {ENOSPC, HostOperation::transfer, DosError::diskFull},
-    {EDQUOT, HostOperation::transfer, DosError::diskFull},
     // Beyond the file-size limit (SIGXFSZ is ignored): no more room either.
     {EFBIG, HostOperation::transfer, DosError::diskFull},
     {EROFS, std::nullopt, DosError::writeProtected},

@@ -1,7 +1,7 @@
 // The one table that turns a host errno into the DOS condition it stands for.
 // The same errno can mean different things depending on what was being done:
-// ENOSPC when creating a file is a full directory, during a transfer a full
-// disk.
+// ENOENT when opening a file is a missing file, when creating one a missing
+// directory.
 #pragma once
 
 #include "dos/files/dos_error.h"

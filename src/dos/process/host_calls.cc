@@ -3,11 +3,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+
+extern char** environ;
 
 namespace pelatone::dos {
 namespace {
@@ -28,6 +33,30 @@ int readDirectoryNames(const char* path, std::vector<std::string>& names) {
   if (failure != 0) {
     errno = failure;
     return -1;
+  }
+  return 0;
+}
+
+int spawnAndWait(const char* program, char* const arguments[], int outputFd, int& status) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (outputFd != STDOUT_FILENO)
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+  // The program ignores SIGXFSZ for itself; the started one gets the
+  // host's usual handling.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t restored;
+  sigemptyset(&restored);
+  sigaddset(&restored, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &restored);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  pid_t child = 0;
+  const int started = posix_spawn(&child, program, &actions, &attributes, arguments, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return started;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   return 0;
 }
@@ -70,6 +99,8 @@ HostCalls::HostCalls()
       fchmod([](int fd, mode_t mode) { return ::fchmod(fd, mode); }),
       writable([](const char* path) { return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS); }),
       readDirectory(readDirectoryNames),
+      kill([](pid_t pid, int signal) { return ::kill(pid, signal); }),
+      runProgram(spawnAndWait),
       currentDirectory(workingDirectory),
       poll([](pollfd* descriptors, nfds_t count, int timeoutMilliseconds) {
         return ::poll(descriptors, count, timeoutMilliseconds);

@@ -120,6 +120,16 @@ struct HostCalls {
   /// The names in a directory, "." and ".." left out, in the host's order;
   /// a listing that a signal interrupts is read again from its start.
   Retried<int(const char* path, std::vector<std::string>& names)> readDirectory;
+  /// kill(2) with signal 0: whether a process of that id runs on this host
+  /// (0, or -1 with EPERM for one of another user's).
+  Retried<int(pid_t pid, int signal)> kill;
+  /// Starts a host program directly (no shell) with its arguments (ending
+  /// in a null pointer) and the program's environment, its standard output
+  /// on outputFd and every signal at the host's usual handling, and waits
+  /// until it ends: gives 0 and its wait status, or the errno with which
+  /// it could not be started.
+  std::function<int(const char* program, char* const arguments[], int outputFd, int& status)>
+      runProgram;
   /// The process's working directory, or an empty text when it is unknown.
   std::function<std::string()> currentDirectory;
   /// poll(2), the keyboard's wait for input. Not made again here on EINTR:

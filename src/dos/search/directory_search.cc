@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "dos/files/dos_names.h"
+#include "dos/files/host_error_map.h"
 #include "dos/search/wildcard.h"
 
 namespace pelatone::dos {
@@ -71,6 +72,15 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
   const std::string_view filePart = pattern.substr(split);
 
   const ResolvedName directory = files_.resolve(std::string(directoryPart) + ".");
+  // A directory on the way that could not be looked at fails the search,
+  // named, as a directory that cannot be read does.
+  if (directory.problem == NameProblem::none && directory.unlookedErrno != 0) {
+    step.failure = dosErrorFor(directory.unlookedErrno, HostOperation::search);
+    step.status = isCritical(step.failure) ? SearchStatus::diskFailed : SearchStatus::entryFailed;
+    step.hostErrno = directory.unlookedErrno;
+    step.failedOn = directory.unlookedDirectory;
+    return step;
+  }
   if (directory.problem != NameProblem::none || !directory.directoryExists) {
     step.status = SearchStatus::pathNotFound;
     return step;
@@ -89,6 +99,8 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
     if (isCritical(listed.error)) {
       step.status = SearchStatus::diskFailed;
       step.failure = listed.error;
+      step.hostErrno = listed.hostErrno;
+      step.failedOn = directoryPart.empty() ? std::string(".") : std::string(directoryPart);
     } else {
       step.status = listed.error == DosError::accessDenied ? SearchStatus::noMoreFiles
                                                            : SearchStatus::pathNotFound;
@@ -132,6 +144,8 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
     if (!entry.ok()) {
       step.status = SearchStatus::entryFailed;
       step.failure = entry.error;
+      step.hostErrno = entry.hostErrno;
+      step.failedOn = std::string(directoryPart) + names[spelling.hostIndex];
       return step;
     }
     if (!entry.value.isFile) continue;

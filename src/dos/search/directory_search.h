@@ -35,8 +35,11 @@ enum class SearchStatus {
 
 struct SearchStep {
   SearchStatus status = SearchStatus::noMoreFiles;
-  /// For a failed disk or entry: its condition.
+  /// For a failed disk or entry: its condition, the host's errno behind
+  /// it, and the DOS name of the directory or entry it concerns.
   DosError failure = DosError::none;
+  int hostErrno = 0;
+  std::string failedOn;
   FoundFile file;
   /// What the next step needs to continue this search.
   std::uint32_t searchId = 0;

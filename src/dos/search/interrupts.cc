@@ -100,7 +100,7 @@ Interrupts::Interrupts(DosFiles& files)
 Interrupts::~Interrupts() = default;
 
 RegisterRecord Interrupts::call(int number, const RegisterRecord& in, DataSegment& data) {
-  searchFailure_ = DosError::none;
+  searchFailure_.error = DosError::none;
   foundHostName_.clear();
   RegisterRecord out = in;
   if (number != kDosServices) return out;
@@ -111,7 +111,7 @@ RegisterRecord Interrupts::call(int number, const RegisterRecord& in, DataSegmen
   } else if (function == kFindFirst) {
     const std::string text = textAt(data, word(in.dx));
     SearchStep step = search_->findFirst(text);
-    searchFailure_ = step.failure;
+    searchFailure_ = {step.failure, step.hostErrno, step.failedOn};
     if (step.status != SearchStatus::found) {
       setCarry(out, errorCodeFor(step.status));
     } else {

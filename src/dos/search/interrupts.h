@@ -57,13 +57,22 @@ class Interrupts {
   /// disk it could not read, which DOS hands to its critical-error handler,
   /// or the condition of a directory entry it could not look at; none when
   /// there was none.
-  DosError searchFailure() const { return searchFailure_; }
+  DosError searchFailure() const { return searchFailure_.error; }
+  /// The host's errno behind that failure, and the name of the directory
+  /// or entry it concerns.
+  int searchFailureErrno() const { return searchFailure_.hostErrno; }
+  const std::string& searchFailedOn() const { return searchFailure_.name; }
   /// The file the last call's search found, as the host spells it (the
   /// transfer area holds its upper-case DOS name); empty when it found none.
   const std::string& foundHostName() const { return foundHostName_; }
 
  private:
-  DosError searchFailure_ = DosError::none;
+  struct SearchFailure {
+    DosError error = DosError::none;
+    int hostErrno = 0;
+    std::string name;
+  };
+  SearchFailure searchFailure_;
   std::string foundHostName_;
   std::uint16_t transferAreaOffset_ = 0x80;
   std::unique_ptr<DirectorySearch> search_;
