@@ -44,7 +44,8 @@ struct Source {
   Bytes bytes;
 };
 
-// A WAV of 16 bits a sample, which the program refuses after its copy.
+// A WAV of 16 bits a sample, which the program refuses before any copy:
+// the program COMSPEC names is never started for it.
 Bytes sixteenBitWav() {
   Bytes wav = wavFile(11025, 2000);
   wav[32] = 2;   // block align
@@ -86,6 +87,15 @@ TEST(OutsideInterpreter, NothingIsLostAndNoCopyThatWasNotMadeIsConverted) {
         const FolderState after = folderState(dir.path());
         ++rows;
 
+        if (source.ending == Ending::refused) {
+          EXPECT_EQ(run.status, 1) << row;
+          EXPECT_EQ(run.errors, "pelatone: '" + source.name +
+                                    "': error 77: Not an 8-bit mono PCM file; 16 bits per "
+                                    "sample\n")
+              << row;
+          EXPECT_EQ(after, before) << row;
+          continue;
+        }
         if (!interpreter.makesCopy) {
           EXPECT_EQ(run.status, 1) << row;
           EXPECT_EQ(run.errors, "pelatone: '" + target +
@@ -104,13 +114,7 @@ TEST(OutsideInterpreter, NothingIsLostAndNoCopyThatWasNotMadeIsConverted) {
             EXPECT_EQ(after, before) << row;
             break;
           case Ending::refused:
-            EXPECT_EQ(run.status, 1) << row;
-            // The refusal's own cause, when it has one, follows the type.
-            EXPECT_TRUE(run.errors.starts_with("pelatone: '" + source.name +
-                                               "': error 77: Not an 8-bit mono PCM file"))
-                << row << ": " << run.errors;
-            EXPECT_EQ(after, before) << row;
-            break;
+            break;  // checked above
           case Ending::converted: {
             EXPECT_EQ(run.status, 0) << row << ": " << run.errors;
             EXPECT_EQ(run.errors, "") << row;
