@@ -28,7 +28,8 @@ import make_corpus  # noqa: E402
 CONVERSIONS = [
     ("wav_to_voc", "OUT.VOC", b"Creative Voice File\x1a"),
     ("raw_to_snd", "OUT.SND", b"SOUND\x1a"),
-    ("all_prompts", "OUT.VOC", b"Creative Voice File\x1a"),
+    # Typed at the prompt, the name is made as typed.
+    ("all_prompts", "out.voc", b"Creative Voice File\x1a"),
     ("raw_redo", "OUT.SND", b"SOUND\x1a"),
     ("good_letter_last", "OUT.VOC", b"Creative Voice File\x1a"),
     # A copy made by the stand-in for a program that COMSPEC names.
