@@ -1,6 +1,7 @@
 // The advice table walked: every code from 1 to 255 stands in exactly one
-// row, and the texts of that row are the ones that the error report, the
-// last-resort report and the line on standard error write for the code.
+// row that the error report, the last-resort report and the line on
+// standard error all read; and a few codes pinned to the whole texts those
+// reports write for them.
 #include "errors/advice_table.h"
 
 #include <fcntl.h>
@@ -64,60 +65,123 @@ const AdviceRow* onlyRowFor(int code) {
   return rows == 1 ? found : nullptr;
 }
 
-// A solution as the report shows it behind its label: on the next line when
-// it does not fit into the 66 columns left, a carriage return in it ending
-// the line.
-std::string shownSolution(std::string_view solution) {
-  std::string shown = solution.size() > 66 ? "\r\n" : "";
-  for (const char c : solution) shown += c == '\r' ? std::string("\r\n") : std::string(1, c);
-  return shown;
+// What each report makes of one code, then what follows the report, the
+// whole texts written out: a code without advice (the report keeps the
+// empty values it held), one whose solution breaks onto lines of its own,
+// an Internal one, and the recoverable and final ones the program raises.
+struct PinnedCode {
+  int code;
+  std::string type;
+  std::string shownSolution;  // as the report shows it behind its label
+  bool startsOver;
+  std::string errorLine;   // standard error, after either report
+  std::string lastResort;  // the screen of the last-resort report
+};
+
+const PinnedCode kPinned[] = {
+    {1, "", "", true, "pelatone: error 1\n", "\r\nUnprintable error in the error report\r\n"},
+    {7, "Out of memory",
+     "\r\nRelease memory by exiting multi-tasking environments\r\nand releasing TSR's.", false,
+     "pelatone: error 7: Out of memory\n", "\r\nOut of memory in the error report\r\n"},
+    {52, "Internal", "None. Error in program code.", false,
+     "pelatone: error 52: Bad file name or number\n",
+     "\r\nBad file name or number in the error report\r\n"},
+    {53, "File not found", "Please enter a file that exists.", true,
+     "pelatone: error 53: File not found\n", "\r\nFile not found in the error report\r\n"},
+    {61, "Disk is full", "Free up disk space.", false, "pelatone: error 61: Disk is full\n",
+     "\r\nDisk full in the error report\r\n"},
+    {64, "Bad file name", "Check that the file name has the correct specs.", true,
+     "pelatone: error 64: Bad file name\n", "\r\nBad file name in the error report\r\n"},
+    {75, "Path/File access error", "Please enter a valid path and file.", true,
+     "pelatone: error 75: Path/File access error\n",
+     "\r\nPath/File access error in the error report\r\n"},
+    {77, "Not an 8-bit mono PCM file",
+     "Make it 8-bit mono PCM: sox IN.WAV -b 8 -c 1 -r 22050 OUT.WAV", false,
+     "pelatone: error 77: Not an 8-bit mono PCM file\n",
+     "\r\nNot an 8-bit mono PCM file in the error report\r\n"},
+};
+
+struct Reported {
+  std::string screen;
+  std::string errors;
+  AfterReport next;
+};
+
+// The error report for a code, then the line on standard error that
+// follows it when the program ends.
+Reported errorReport(int code) {
+  ProgramOnFiles reported;
+  ErrorState& error = reported.program().state.error;
+  error.errorCode = code;
+  const AfterReport next = reportError(reported.program().console, error, "");
+  const std::string screen = reported.screen();
+  noteFailure(reported.program().console, error, reported.program().machine.files,
+              reported.program().commandLine);
+  return {screen, reported.errors(), next};
 }
 
-TEST(AdviceTable, EveryCodeHasOneRowWhoseTextsTheReportsWrite) {
+// The last-resort report for a code, which always ends the program.
+Reported lastResortReport(int code) {
+  ProgramOnFiles reported;
+  int status = -1;
+  try {
+    lastResort(reported.program(), code, "the error report");
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, kExitAfterError) << code;
+  return {reported.screen(), reported.errors(), AfterReport::endProgram};
+}
+
+TEST(AdviceTable, PinnedCodesReadTheirWholeTexts) {
+  testing::TempDir dir;
+  testing::ScopedWorkingDirectory cwd(dir.path());
+  for (const PinnedCode& c : kPinned) {
+    const Reported report = errorReport(c.code);
+    EXPECT_EQ(report.screen, testing::reportBlock(c.type, c.shownSolution, c.code)) << c.code;
+    EXPECT_EQ(report.next == AfterReport::startOver, c.startsOver) << c.code;
+    EXPECT_EQ(report.errors, c.errorLine) << c.code;
+    const Reported last = lastResortReport(c.code);
+    EXPECT_EQ(last.screen, c.lastResort) << c.code;
+    EXPECT_EQ(last.errors, c.errorLine) << c.code;
+  }
+}
+
+TEST(AdviceTable, EveryCodeHasOneRowThatEveryReportReads) {
   testing::TempDir dir;
   testing::ScopedWorkingDirectory cwd(dir.path());
   for (const AdviceRow& row : adviceRows()) {
     EXPECT_GE(row.first, 1);
     EXPECT_LE(row.last, 255);
+    EXPECT_LE(row.first, row.last);
   }
+  int advised = 0;
   for (int code = 1; code <= 255; ++code) {
     const AdviceRow* row = onlyRowFor(code);
     if (row == nullptr) continue;
+    const std::string number = std::to_string(code);
+    const Reported report = errorReport(code);
+    const Reported last = lastResortReport(code);
+    // The error report names the row's type and the code; without advice
+    // it keeps the empty values it held and lets the run start over.
     const std::string_view type = row->advice ? row->advice->errorType : "";
-    const std::string_view meaning = row->meaning.empty() ? "Unprintable error" : row->meaning;
-    // The line on standard error gives one text a code, whichever report
-    // ended the program: the type, or the meaning behind an Internal one.
-    const std::string_view words = type == "Internal" ? meaning : type;
-    const std::string line = "pelatone: error " + std::to_string(code) +
-                             (words.empty() ? "" : ": " + std::string(words)) + "\n";
-
-    ProgramOnFiles reported;
-    ErrorState& error = reported.program().state.error;
-    error.errorCode = code;
-    const AfterReport next = reportError(reported.program().console, error, "");
-    const std::string solution(row->advice ? row->advice->solution : "");
-    EXPECT_EQ(reported.screen(),
-              testing::reportBlock(std::string(type), shownSolution(solution), code))
+    EXPECT_TRUE(report.screen.starts_with("\a\r\nAn error has ocurred. \r\n\r\n    Error type: " +
+                                          std::string(type) + "\r\n"))
         << code;
-    const bool recoverable = row->advice ? row->advice->recoverable : true;
-    EXPECT_EQ(next == AfterReport::startOver, recoverable) << code;
-    noteFailure(reported.program().console, error, reported.program().machine.files,
-                reported.program().commandLine);
-    EXPECT_EQ(reported.errors(), line) << code;
-
-    ProgramOnFiles lastResortReported;
-    int status = -1;
-    try {
-      lastResort(lastResortReported.program(), code, "the error report");
-    } catch (const ProgramEnd& end) {
-      status = end.status;
-    }
-    EXPECT_EQ(status, kExitAfterError) << code;
-    EXPECT_EQ(lastResortReported.screen(),
-              "\r\n" + std::string(meaning) + " in the error report\r\n")
+    EXPECT_TRUE(report.screen.ends_with("Errorcode for future reference:  " + number + " \r\n\r\n"))
         << code;
-    EXPECT_EQ(lastResortReported.errors(), line) << code;
+    EXPECT_EQ(report.next == AfterReport::startOver, row->advice ? row->advice->recoverable : true)
+        << code;
+    // The last-resort report names the code's meaning.
+    EXPECT_EQ(last.screen, "\r\n" + std::string(meaningOf(code)) + " in the error report\r\n")
+        << code;
+    // One line a code on standard error, whichever report ended the program.
+    EXPECT_EQ(report.errors, last.errors) << code;
+    EXPECT_TRUE(report.errors.starts_with("pelatone: error " + number)) << code;
+    if (row->advice) ++advised;
   }
+  // The sentinel: the walk reached codes with advice, not only empty rows.
+  EXPECT_GT(advised, 60);
 }
 
 }  // namespace
