@@ -26,7 +26,6 @@ struct Devices {
   dos::CommandInterpreter& interpreter;
   dos::Interrupts& interrupts;
   dos::Clock& clock;
-  std::string commandTail;  // as the program segment holds it
   /// Standard error; a console without one drops what would go there.
   dos::ErrorOutput* errorOutput = nullptr;
 };
@@ -120,10 +119,6 @@ class Console {
   void stopIfSignalled();
   /// "hh:mm:ss", seconds rounded from the hundredths; the hour may read 24.
   std::string timeOfDay();
-  /// Leading blanks dropped, a to z upper-cased, the rest as it stands.
-  std::string commandTail() const;
-  /// The tail as the program segment holds it, nothing changed.
-  const std::string& typedCommandTail() const { return d_.commandTail; }
   /// A number outside 0 to 255 becomes -1 and nothing is raised.
   void callInterrupt(int& number, const dos::RegisterRecord& in,
                      dos::RegisterRecord& out, dos::DataSegment& data);

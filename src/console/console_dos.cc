@@ -87,15 +87,6 @@ std::string Console::timeOfDay() {
   return text;
 }
 
-std::string Console::commandTail() const {
-  const std::string& held = d_.commandTail;
-  std::size_t end = 0;
-  while (end < held.size() && held[end] != '\r' && held[end] != '\0') ++end;
-  std::size_t begin = 0;
-  while (begin < end && held[begin] == ' ') ++begin;
-  return dos::upperCase(std::string_view(held).substr(begin, end - begin));
-}
-
 void Console::callInterrupt(int& number, const dos::RegisterRecord& in,
                             dos::RegisterRecord& out, dos::DataSegment& data) {
   if (number < 0 || number > kHighestInterrupt) {

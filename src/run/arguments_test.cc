@@ -13,11 +13,11 @@ namespace {
 using testing::ConsoleFixture;
 
 ConversionJob jobFromTail(const std::string& tail) {
-  ConsoleFixture f("", tail);
+  ConsoleFixture f;
   ConversionJob job;
   job.inputPattern = "left over";
   job.speed = 99;
-  readArguments(f.console, readCommandLine(f.console), job);
+  readArguments(f.console, readCommandLine(tail), job);
   return job;
 }
 
@@ -57,10 +57,10 @@ TEST(ReadArguments, MissingWordsGiveEmptyTextsAndZeros) {
 
 TEST(ShowUsage, OnlyAWholeTailOfQuestionMarkOrSlashQuestionMark) {
   for (const std::string tail : {"?", "/?", " ?"}) {
-    ConsoleFixture f("", tail);
+    ConsoleFixture f;
     ConversionJob job;
     try {
-      readArguments(f.console, readCommandLine(f.console), job);
+      readArguments(f.console, readCommandLine(tail), job);
       ADD_FAILURE() << "no usage screen for " << tail;
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.status, kExitNormal);
@@ -71,9 +71,9 @@ TEST(ShowUsage, OnlyAWholeTailOfQuestionMarkOrSlashQuestionMark) {
     EXPECT_TRUE(out.ends_with("respective holders.\r\n"));
   }
   for (const std::string tail : {"? ", "/? X", "??"}) {
-    ConsoleFixture f("", tail);
+    ConsoleFixture f;
     ConversionJob job;
-    EXPECT_NO_THROW(readArguments(f.console, readCommandLine(f.console), job)) << tail;
+    EXPECT_NO_THROW(readArguments(f.console, readCommandLine(tail), job)) << tail;
   }
 }
 
