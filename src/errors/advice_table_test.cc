@@ -113,7 +113,7 @@ Reported errorReport(int code) {
   ProgramOnFiles reported;
   ErrorState& error = reported.program().state.error;
   error.errorCode = code;
-  const AfterReport next = reportError(reported.program().console, error, "");
+  const AfterReport next = reportError(reported.program().console, error, false);
   const std::string screen = reported.screen();
   noteFailure(reported.program().console, error, reported.program().machine.files,
               reported.program().commandLine);

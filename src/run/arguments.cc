@@ -93,7 +93,7 @@ void readArguments(console::Console& console, const CommandLine& commandLine,
   const auto& words = commandLine.words;
   job.inputPattern = wordAt(words, 0);
   job.outputPattern = wordAt(words, 1);
-  job.targetFormat = wordAt(words, 2);
+  job.chooseTarget(wordAt(words, 2));
   job.speed = singlePrecision(numberAt(words, 3));
   job.size = numberAt(words, 4);
 }

@@ -25,7 +25,8 @@ TEST(ReadArguments, FillsAllFiveFieldsFromTheWords) {
   const auto job = jobFromTail("  in.wav out.voc wav &H5622 22050abc 6 7");
   EXPECT_EQ(job.inputPattern, "IN.WAV");
   EXPECT_EQ(job.outputPattern, "OUT.VOC");
-  EXPECT_EQ(job.targetFormat, "WAV");  // stored whole, not cut to a letter
+  EXPECT_EQ(job.targetLetter, "WAV");  // stored whole, not cut to a letter
+  EXPECT_EQ(job.targetFormat, nullptr);
   EXPECT_EQ(job.speed, 22050.0f);
   EXPECT_EQ(job.size, 22050.0f);
 }
@@ -49,7 +50,8 @@ TEST(ReadArguments, NumericWords) {
 TEST(ReadArguments, MissingWordsGiveEmptyTextsAndZeros) {
   const auto job = jobFromTail("A.WAV B.VOC");
   EXPECT_EQ(job.inputPattern, "A.WAV");
-  EXPECT_EQ(job.targetFormat, "");
+  EXPECT_EQ(job.targetLetter, "");
+  EXPECT_EQ(job.targetFormat, nullptr);
   EXPECT_EQ(job.speed, 0.0f);
   EXPECT_EQ(job.size, 0.0f);
   EXPECT_EQ(jobFromTail(""), ConversionJob{});

@@ -14,6 +14,8 @@
 
 namespace pelatone {
 
+struct SoundFormat;
+
 /// The words behind the code: the advice type, or the code's own meaning
 /// where the type says only "Internal".
 std::string errorWordsFor(const ErrorState& error);
@@ -25,13 +27,13 @@ std::string errorWordsFor(const ErrorState& error);
 /// rules the name breaks and, for the output word of the command line, a
 /// backslash the shell may have taken.
 std::string causeOf(const ErrorState& error, const dos::DosFiles& files,
-                    const CommandLine& commandLine, std::string_view targetFormat = {});
+                    const CommandLine& commandLine, const SoundFormat* targetFormat = nullptr);
 
 /// Writes the line: one with a cause always, one without it when endings
 /// are noted.
 void noteFailure(console::Console& console, const ErrorState& error,
                  const dos::DosFiles& files, const CommandLine& commandLine,
-                 std::string_view targetFormat = {});
+                 const SoundFormat* targetFormat = nullptr);
 
 /// At the end of a run that converted what it saw: the files that a
 /// wildcard input pattern would match but for the 8.3 rule, on one line,

@@ -45,13 +45,13 @@ TEST(ReportError, ExactReportsAndWhatFollowsThem) {
     ConsoleFixture f;
     ErrorState error;
     error.errorCode = c.code;
-    const auto next = reportError(f.console, error, "");
+    const auto next = reportError(f.console, error, false);
     EXPECT_EQ(f.screen(), testing::reportBlock(c.type, c.solution, c.code)) << c.code;
     EXPECT_EQ(next == AfterReport::startOver, c.startsOver) << c.code;
 
     ErrorState again;
     again.errorCode = c.code;
-    EXPECT_EQ(reportError(f.console, again, "W"), AfterReport::endProgram) << c.code;
+    EXPECT_EQ(reportError(f.console, again, true), AfterReport::endProgram) << c.code;
   }
 }
 
@@ -59,7 +59,7 @@ TEST(ReportError, OutOfMemorySolutionStandsOnItsOwnLines) {
   ConsoleFixture f;
   ErrorState error;
   error.errorCode = 7;
-  EXPECT_EQ(reportError(f.console, error, ""), AfterReport::endProgram);
+  EXPECT_EQ(reportError(f.console, error, false), AfterReport::endProgram);
   EXPECT_EQ(f.screen(),
             testing::reportBlock("Out of memory",
                       "\r\nRelease memory by exiting multi-tasking environments\r\n"
@@ -72,7 +72,7 @@ TEST(ReportError, EndsALineTheFailingStepHadBegun) {
   f.console.writeText("Copying A.WAV to B.VOC");
   ErrorState error;
   error.errorCode = 53;
-  reportError(f.console, error, "");
+  reportError(f.console, error, false);
   EXPECT_EQ(f.screen().substr(0, 26), "Copying A.WAV to B.VOC\a\r\nA");
 }
 

@@ -24,7 +24,8 @@ TEST(ResetRun, LeavesNoValueOfAnyPartBehind) {
   Program program(machine);
 
   RunState& s = program.state;
-  s.job = {"IN.WAV", "*.VOC", "V", 11025, 20000};
+  s.job = {"IN.WAV", "*.VOC", "", nullptr, 11025, 20000};
+  s.job.chooseTarget("V");
   s.header = {&vocFormat, 1, 2, 3, 4, 5, 131};
   s.directoryPrefix = "C:\\SND\\";
   s.foundName = "IN.WAV";
@@ -48,7 +49,8 @@ TEST(ResetRun, LeavesNoValueOfAnyPartBehind) {
   // Each value set above, one by one: none is left behind.
   EXPECT_EQ(s.job.inputPattern, "");
   EXPECT_EQ(s.job.outputPattern, "");
-  EXPECT_EQ(s.job.targetFormat, "");
+  EXPECT_EQ(s.job.targetLetter, "");
+  EXPECT_EQ(s.job.targetFormat, nullptr);
   EXPECT_EQ(s.job.speed, 0);
   EXPECT_EQ(s.job.size, 0);
   EXPECT_EQ(s.header.sourceFormat, nullptr);

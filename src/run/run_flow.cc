@@ -73,7 +73,7 @@ void spellTarget(Program& p, const OutputPattern& typedOutput) {
     console.writeLine("");
   }
   p.state.typedOutputPattern = typedFormOf(job.outputPattern, p.commandLine, 1);
-  if (job.targetFormat.empty()) askTargetFormat(p);
+  if (!job.targetGiven()) askTargetFormat(p);
   // A refused letter brings the format question back, then a new search.
   while (!convertMatches(p)) askTargetFormat(p);
   noteUnseenNames(console, job.inputPattern, p.machine.files);
@@ -146,8 +146,8 @@ void resetRun(Program& p) {
 }
 
 void askTargetFormat(Program& p) {
-  p.state.job.targetFormat = p.console.askQuestion(
-      "Enter the format to convert TO [(W)ave (S)ound, or (V)oc]:");
+  p.state.job.chooseTarget(p.console.askQuestion(
+      "Enter the format to convert TO [(W)ave (S)ound, or (V)oc]:"));
 }
 
 bool convertMatches(Program& p) {
@@ -197,7 +197,7 @@ AfterReport trap(Program& p, const Failure& failure) {
   if (!p.state.error.fileName && !p.state.converting.empty())
     p.state.error.fileName = p.state.converting;
   try {
-    return reportError(p.console, p.state.error, p.state.job.targetFormat);
+    return reportError(p.console, p.state.error, p.state.job.targetGiven());
   } catch (const Failure& during) {
     lastResort(p, during.code(), "the error report");
   }
