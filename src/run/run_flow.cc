@@ -48,7 +48,8 @@ void spellTarget(Program& p, const OutputPattern& typedOutput) {
   p.machine.files.spellNewName(s.targetPath, s.spelledTarget);
 }
 
-// Steps 2 to 12: the run from the colours to the chime. Ends the program.
+// One run, from keeping the screen's colours to the chime: the command line,
+// the banner, the questions left open and every conversion. Ends the program.
 [[noreturn]] void runOnce(Program& p) {
   auto& console = p.console;
   auto& job = p.state.job;
