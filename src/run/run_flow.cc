@@ -60,8 +60,8 @@ void spellTarget(Program& p, const OutputPattern& typedOutput) {
   if (job.inputPattern.empty()) console.clearScreen();
 
   console.writeLine("");
-  console.writeText(
-      "Pelatone v2.0   Sound Format Converter Utility by Jorn Taveck :(  ");
+  console.writeText("Pelatone v" PELATONE_VERSION
+                    "   Sound Format Converter Utility by Jorn Taveck :(  ");
   console.writeLine(clockText(console));
   console.writeLine("");
 
