@@ -129,14 +129,6 @@ std::string eatenBackslash(const std::string& name, const CommandLine& commandLi
   return "the shell may have taken a backslash; quote it: pelatone " + joined(quoted, " ");
 }
 
-}  // namespace
-
-std::string errorWordsFor(const ErrorState& error) {
-  return std::string(errorWordsOf(error.errorCode));
-}
-
-namespace {
-
 // What the names and the command line tell of the cause.
 std::string causeOfName(const ErrorState& error, const dos::DosFiles& files,
                         const CommandLine& commandLine, const SoundFormat* targetFormat) {
@@ -180,7 +172,7 @@ void noteFailure(console::Console& console, const ErrorState& error,
   if (cause.empty() && !console.notesEndings()) return;
   std::optional<std::string_view> fileName;
   if (error.fileName) fileName = *error.fileName;
-  console.noteError(error.errorCode, errorWordsFor(error), fileName, cause);
+  console.noteError(error.errorCode, errorWordsOf(error.errorCode), fileName, cause);
 }
 
 void noteUnseenNames(console::Console& console, const std::string& inputPattern,

@@ -16,10 +16,6 @@ namespace pelatone {
 
 struct SoundFormat;
 
-/// The words behind the code: the advice type, or the code's own meaning
-/// where the type says only "Internal".
-std::string errorWordsFor(const ErrorState& error);
-
 /// The cause behind the words, or nothing: for any code, a drive other
 /// than C:; for 53, a source that is a folder, or the long names the
 /// pattern would match; for 75, a target that is a folder, with the form
