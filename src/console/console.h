@@ -32,7 +32,7 @@ struct Devices {
 
 class Console {
  public:
-  explicit Console(Devices devices) : d_(std::move(devices)) {}
+  explicit Console(Devices devices) : devices_(std::move(devices)) {}
 
   // Output (console_output.cc).
   void writeText(std::string_view text);
@@ -111,7 +111,7 @@ class Console {
                                dos::SourceCheck* check = nullptr);
   /// True when copyFile shows the source to its check: the built-in
   /// interpreter copies. A program named by COMSPEC copies on its own.
-  bool copyShowsSource() const { return d_.interpreter.showsCopySource(); }
+  bool copyShowsSource() const { return devices_.interpreter.showsCopySource(); }
   /// Lists the entry for a name by the command "dir", on the screen.
   void listDirectory(const std::string& name);
   /// A safe point: a stop signal from the host that has come ends the
@@ -138,7 +138,7 @@ class Console {
                                 dos::CopyTarget copied = dos::CopyTarget::replaced,
                                 dos::SourceCheck* check = nullptr);
 
-  Devices d_;
+  Devices devices_;
   int attribute_ = 0x07;
   std::string copyCommand_;  // the text of the last copyFile's command
 };

@@ -29,9 +29,9 @@ std::optional<std::string> copyFailedOn(const dos::CommandOutcome& copy,
 
 dos::CommandOutcome Console::interpret(std::string_view command, dos::CopyTarget copied,
                                        dos::SourceCheck* check) {
-  d_.video.flush();  // what was written stands before the command's own output
-  d_.speaker.stop();
-  return d_.interpreter.run(command, copied, check);
+  devices_.video.flush();  // what was written stands before the command's own output
+  devices_.speaker.stop();
+  return devices_.interpreter.run(command, copied, check);
 }
 
 dos::CommandOutcome Console::runCommand(std::string_view command) {
@@ -64,13 +64,13 @@ dos::CommandOutcome Console::copyFile(const std::string& sourcePath,
 void Console::listDirectory(const std::string& name) { runCommand("dir " + name); }
 
 void Console::stopIfSignalled() {
-  endIfStopSignalled(d_.video, static_cast<std::uint8_t>(attribute_));
+  endIfStopSignalled(devices_.video, static_cast<std::uint8_t>(attribute_));
 }
 
 // Seconds rounded from the hundredths, carrying into minutes and hours; the
 // hour is not wrapped, so the last half second of the day reads 24:00:00.
 std::string Console::timeOfDay() {
-  const dos::DosTime now = d_.clock.now();
+  const dos::DosTime now = devices_.clock.now();
   int hours = now.hours;
   int minutes = now.minutes;
   int seconds = now.seconds + (now.hundredths >= 50 ? 1 : 0);
@@ -95,11 +95,11 @@ void Console::callInterrupt(int& number, const dos::RegisterRecord& in,
   }
   dos::RegisterRecord loaded = in;
   loaded.flags = static_cast<std::int16_t>(in.flags & kFlagsLoaded);
-  const dos::RegisterRecord returned = d_.interrupts.call(number, loaded, data);
+  const dos::RegisterRecord returned = devices_.interrupts.call(number, loaded, data);
   // A disk or an entry that could not be read ends the step, as DOS's
   // critical-error handler would: no file it was asked for is passed over.
-  if (const dos::DosError failed = d_.interrupts.searchFailure(); failed != dos::DosError::none)
-    raiseDosFailure(failed, dos::DosStep::searching);
+  const dos::DosError failed = devices_.interrupts.searchFailure();
+  if (failed != dos::DosError::none) raiseDosFailure(failed, dos::DosStep::searching);
   out = returned;
 }
 
