@@ -33,7 +33,7 @@ TEST(ResetRun, LeavesNoValueOfAnyPartBehind) {
   s.targetPath = "IN.VOC";
   s.typedOutputPattern = "*.voc";
   s.spelledTarget = "in.VOC";
-  s.converting = "C:\\SND\\IN.WAV";
+  s.pathInConversion = "C:\\SND\\IN.WAV";
   s.unfinished.path = "IN.VOC";
   s.unfinished.inPlace = true;
   s.unfinished.keptBytes = "RIFF";
@@ -63,7 +63,7 @@ TEST(ResetRun, LeavesNoValueOfAnyPartBehind) {
   EXPECT_EQ(s.targetPath, "");
   EXPECT_EQ(s.typedOutputPattern, "");
   EXPECT_EQ(s.spelledTarget, "");
-  EXPECT_EQ(s.converting, "");
+  EXPECT_EQ(s.pathInConversion, "");
   EXPECT_EQ(s.unfinished.path, "");
   EXPECT_FALSE(s.unfinished.inPlace);
   EXPECT_FALSE(s.unfinished.keptBytes.has_value());

@@ -167,9 +167,9 @@ bool convertMatches(Program& p) {
   ConversionContext context{console, p.workingFile, s.job, s.header, s.unfinished};
   do {
     s.sourcePath.assign(s.directoryPrefix).append(s.foundName);
-    s.converting = s.sourcePath;
+    s.pathInConversion = s.sourcePath;
     const ConversionOutcome outcome = convertFile(context, s.sourcePath, s.targetPath);
-    s.converting.clear();
+    s.pathInConversion.clear();
     if (outcome == ConversionOutcome::formatRefused) return false;
     setTransferArea(console, s);
     findNextInput(console, s, output);
@@ -195,8 +195,8 @@ AfterReport trap(Program& p, const Failure& failure) {
   p.state.error.errorCode = failure.code();
   p.state.error.fileName = failure.fileName();
   p.state.error.cause = failure.cause();
-  if (!p.state.error.fileName && !p.state.converting.empty())
-    p.state.error.fileName = p.state.converting;
+  if (!p.state.error.fileName && !p.state.pathInConversion.empty())
+    p.state.error.fileName = p.state.pathInConversion;
   try {
     return reportError(p.console, p.state.error, p.state.job.targetGiven());
   } catch (const Failure& during) {
