@@ -10,12 +10,12 @@
 #include "dos/process/stop_signals.h"
 #include "errors/advice_table.h"
 #include "errors/failure.h"
-#include "errors/last_resort_report.h"
 #include "run/arguments.h"
 #include "run/banner_clock.h"
 #include "run/command_line_refusal.h"
 #include "run/failure_line.h"
 #include "run/input_search.h"
+#include "run/last_resort_report.h"
 #include "run/report_error.h"
 #include "run/screen_colours.h"
 
