@@ -44,6 +44,11 @@ TEST(ResetRun, LeavesNoValueOfAnyPartBehind) {
   program.workingFile.open("WORK.DAT");
   machine.speaker.queue(1000, 600);
 
+  // The sentinel: the values stand before the reset, the letter parsed.
+  ASSERT_EQ(s.job.targetFormat, &vocFormat);
+  ASSERT_EQ(s.error.errorCode, 53);
+  ASSERT_TRUE(program.workingFile.isOpen());
+
   resetRun(program);
 
   // Each value set above, one by one: none is left behind.
