@@ -26,14 +26,13 @@ struct Devices {
   dos::CommandInterpreter& interpreter;
   dos::Interrupts& interrupts;
   dos::Clock& clock;
-  std::string commandTail;  // as the program segment holds it
   /// Standard error; a console without one drops what would go there.
   dos::ErrorOutput* errorOutput = nullptr;
 };
 
 class Console {
  public:
-  explicit Console(Devices devices) : d_(std::move(devices)) {}
+  explicit Console(Devices devices) : devices_(std::move(devices)) {}
 
   // Output (console_output.cc).
   void writeText(std::string_view text);
@@ -112,7 +111,7 @@ class Console {
                                dos::SourceCheck* check = nullptr);
   /// True when copyFile shows the source to its check: the built-in
   /// interpreter copies. A program named by COMSPEC copies on its own.
-  bool copyShowsSource() const { return d_.interpreter.showsCopySource(); }
+  bool copyShowsSource() const { return devices_.interpreter.showsCopySource(); }
   /// Lists the entry for a name by the command "dir", on the screen.
   void listDirectory(const std::string& name);
   /// A safe point: a stop signal from the host that has come ends the
@@ -120,10 +119,6 @@ class Console {
   void stopIfSignalled();
   /// "hh:mm:ss", seconds rounded from the hundredths; the hour may read 24.
   std::string timeOfDay();
-  /// Leading blanks dropped, a to z upper-cased, the rest as it stands.
-  std::string commandTail() const;
-  /// The tail as the program segment holds it, nothing changed.
-  const std::string& typedCommandTail() const { return d_.commandTail; }
   /// A number outside 0 to 255 becomes -1 and nothing is raised.
   void callInterrupt(int& number, const dos::RegisterRecord& in,
                      dos::RegisterRecord& out, dos::DataSegment& data);
@@ -143,7 +138,7 @@ class Console {
                                 dos::CopyTarget copied = dos::CopyTarget::replaced,
                                 dos::SourceCheck* check = nullptr);
 
-  Devices d_;
+  Devices devices_;
   int attribute_ = 0x07;
   std::string copyCommand_;  // the text of the last copyFile's command
 };

@@ -10,15 +10,15 @@
 namespace pelatone::console {
 
 void Console::writePrompt(std::string_view prompt) {
-  d_.video.putText(prompt, static_cast<std::uint8_t>(attribute_));
-  d_.video.flush();
-  if (d_.errorOutput) d_.errorOutput->showPrompt(prompt);
+  devices_.video.putText(prompt, static_cast<std::uint8_t>(attribute_));
+  devices_.video.flush();
+  if (devices_.errorOutput) devices_.errorOutput->showPrompt(prompt);
 }
 
 std::string Console::readReply() {
   std::string reply =
-      readReplyLine(d_.keyboard, d_.video, static_cast<std::uint8_t>(attribute_));
-  if (d_.errorOutput) d_.errorOutput->promptAnswered();
+      readReplyLine(devices_.keyboard, devices_.video, static_cast<std::uint8_t>(attribute_));
+  if (devices_.errorOutput) devices_.errorOutput->promptAnswered();
   return reply;
 }
 
@@ -26,11 +26,11 @@ std::string Console::askLine(std::string_view prompt) {
   // Raw from before the prompt shows, so that keys typed the moment it
   // appears are read as keys.
   stopIfSignalled();
-  dos::RawMode raw(d_.keyboard);
+  dos::RawMode raw(devices_.keyboard);
   writePrompt(prompt);
   std::string reply = readReply();
   writeLine();
-  d_.video.flush();
+  devices_.video.flush();
   return reply;
 }
 
@@ -44,11 +44,11 @@ std::string Console::askReply(std::string_view prompt) {
 }
 
 std::string Console::askQuestion(std::string_view prompt) {
-  dos::RawMode raw(d_.keyboard);
+  dos::RawMode raw(devices_.keyboard);
   for (;;) {
     std::optional<std::string> field = scanTextField(askReply(prompt));
     if (field) {
-      d_.video.flush();
+      devices_.video.flush();
       return std::move(*field);
     }
     writeLine();
@@ -57,12 +57,12 @@ std::string Console::askQuestion(std::string_view prompt) {
 }
 
 float Console::askNumber(std::string_view prompt) {
-  dos::RawMode raw(d_.keyboard);
+  dos::RawMode raw(devices_.keyboard);
   for (;;) {
     const NumberField field = scanNumberField(askReply(prompt));
     switch (field.outcome) {
       case NumberField::Outcome::accepted:
-        d_.video.flush();
+        devices_.video.flush();
         return field.value;
       case NumberField::Outcome::overflow:
         writeLine();

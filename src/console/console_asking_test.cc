@@ -23,7 +23,7 @@ class AskingFromPipe : public ::testing::Test {
     replies_.emplace(typed);
     keyboard_.emplace(host_, replies_->readFd(), false);
     console_.emplace(Devices{video_, *keyboard_, speaker_, interpreter_,
-                             interrupts_, clock_, {}});
+                             interrupts_, clock_});
     return *console_;
   }
 

@@ -30,9 +30,9 @@ std::optional<std::string> copyFailedOn(const dos::CommandOutcome& copy,
 
 dos::CommandOutcome Console::interpret(std::string_view command, dos::CopyTarget copied,
                                        dos::SourceCheck* check) {
-  d_.video.flush();  // what was written stands before the command's own output
-  d_.speaker.stop();
-  return d_.interpreter.run(command, copied, check);
+  devices_.video.flush();  // what was written stands before the command's own output
+  devices_.speaker.stop();
+  return devices_.interpreter.run(command, copied, check);
 }
 
 dos::CommandOutcome Console::runCommand(std::string_view command) {
@@ -53,7 +53,7 @@ dos::CommandOutcome Console::copyFile(const std::string& sourcePath,
   const dos::CommandOutcome copy = interpret(command, dos::CopyTarget::keptOpen, check);
   // A leftover of a run that is gone, which the copy found beside its
   // target and could not remove, is said; the copy goes on without it.
-  for (const dos::DosFiles::Unremoved& left : d_.interpreter.files().takeUnremovedLeftovers()) {
+  for (const dos::DosFiles::Unremoved& left : devices_.interpreter.files().takeUnremovedLeftovers()) {
     std::string why(meaningOf(failureCodeFor(left.failure)));
     if (const std::string reason = hostReason(left.failure.hostErrno); !reason.empty())
       why += "; " + reason;
@@ -75,13 +75,13 @@ dos::CommandOutcome Console::copyFile(const std::string& sourcePath,
 void Console::listDirectory(const std::string& name) { runCommand("dir " + name); }
 
 void Console::stopIfSignalled() {
-  endIfStopSignalled(d_.video, static_cast<std::uint8_t>(attribute_));
+  endIfStopSignalled(devices_.video, static_cast<std::uint8_t>(attribute_));
 }
 
 // Seconds rounded from the hundredths, carrying into minutes and hours; the
 // hour is not wrapped, so the last half second of the day reads 24:00:00.
 std::string Console::timeOfDay() {
-  const dos::DosTime now = d_.clock.now();
+  const dos::DosTime now = devices_.clock.now();
   int hours = now.hours;
   int minutes = now.minutes;
   int seconds = now.seconds + (now.hundredths >= 50 ? 1 : 0);
@@ -98,15 +98,6 @@ std::string Console::timeOfDay() {
   return text;
 }
 
-std::string Console::commandTail() const {
-  const std::string& held = d_.commandTail;
-  std::size_t end = 0;
-  while (end < held.size() && held[end] != '\r' && held[end] != '\0') ++end;
-  std::size_t begin = 0;
-  while (begin < end && held[begin] == ' ') ++begin;
-  return dos::upperCase(std::string_view(held).substr(begin, end - begin));
-}
-
 void Console::callInterrupt(int& number, const dos::RegisterRecord& in,
                             dos::RegisterRecord& out, dos::DataSegment& data) {
   if (number < 0 || number > kHighestInterrupt) {
@@ -115,12 +106,12 @@ void Console::callInterrupt(int& number, const dos::RegisterRecord& in,
   }
   dos::RegisterRecord loaded = in;
   loaded.flags = static_cast<std::int16_t>(in.flags & kFlagsLoaded);
-  const dos::RegisterRecord returned = d_.interrupts.call(number, loaded, data);
+  const dos::RegisterRecord returned = devices_.interrupts.call(number, loaded, data);
   // A disk or an entry that could not be read ends the step, as DOS's
   // critical-error handler would: no file it was asked for is passed over.
-  if (const dos::DosError failed = d_.interrupts.searchFailure(); failed != dos::DosError::none)
-    raiseDosFailure({failed, dos::DosStep::searching, d_.interrupts.searchFailureErrno()},
-                    d_.interrupts.searchFailedOn());
+  if (const dos::DosError failed = devices_.interrupts.searchFailure(); failed != dos::DosError::none)
+    raiseDosFailure({failed, dos::DosStep::searching, devices_.interrupts.searchFailureErrno()},
+                    devices_.interrupts.searchFailedOn());
   out = returned;
 }
 

@@ -8,16 +8,16 @@
 namespace pelatone::console {
 
 void Console::writeErrorLine(std::string_view message) {
-  if (!d_.errorOutput) return;
+  if (!devices_.errorOutput) return;
   // On a terminal the line follows what the screen has shown so far.
-  if (d_.errorOutput->screenIsTerminal()) d_.video.flush();
+  if (devices_.errorOutput->screenIsTerminal()) devices_.video.flush();
   std::string line = "pelatone: ";
   line += message;
-  d_.errorOutput->writeLine(line);
+  devices_.errorOutput->writeLine(line);
 }
 
 bool Console::notesEndings() const {
-  return d_.errorOutput && !d_.errorOutput->screenIsTerminal();
+  return devices_.errorOutput && !devices_.errorOutput->screenIsTerminal();
 }
 
 void Console::noteEnding(std::string_view message) {
@@ -56,6 +56,6 @@ void Console::noteLeftBehind(std::string_view file, std::string_view what) {
   writeErrorLine(message);
 }
 
-void Console::writeHostLine(std::string_view text) { d_.video.putHostLine(text); }
+void Console::writeHostLine(std::string_view text) { devices_.video.putHostLine(text); }
 
 }  // namespace pelatone::console

@@ -14,7 +14,7 @@ constexpr std::size_t kLongText = 256;
 // own; then it is written, wrapping at the right edge. A carriage return
 // inside the text ends the line.
 void Console::writeText(std::string_view text) {
-  dos::Video& video = d_.video;
+  dos::Video& video = devices_.video;
   const int column = video.cursorColumn();
   const std::size_t columnsLeft =
       static_cast<std::size_t>(dos::Video::columns - column + 1);
@@ -26,17 +26,17 @@ void Console::writeText(std::string_view text) {
 
 void Console::writeLine(std::string_view text) {
   if (!text.empty()) writeText(text);  // the empty text moves nothing
-  d_.video.lineEnd();
+  devices_.video.lineEnd();
 }
 
 void Console::writeNumber(int value, bool lineEnd) {
   writeText(numberForm(value));
-  if (lineEnd) d_.video.lineEnd();
+  if (lineEnd) devices_.video.lineEnd();
 }
 
 void Console::writeNumber(float value, bool lineEnd) {
   writeText(numberForm(value));
-  if (lineEnd) d_.video.lineEnd();
+  if (lineEnd) devices_.video.lineEnd();
 }
 
 }  // namespace pelatone::console

@@ -19,18 +19,18 @@ double roundHalfEven(double value) { return std::nearbyint(value); }
 // What was written is shown before every wait for the speaker, so that no
 // line is held back behind a sound (the chime at the end of a run above all).
 void Console::beep() {
-  d_.video.flush();
-  d_.speaker.waitIdle();
-  d_.video.bell();
+  devices_.video.flush();
+  devices_.speaker.waitIdle();
+  devices_.video.bell();
 }
 
-void Console::clearScreen() { d_.video.clear(static_cast<std::uint8_t>(attribute_)); }
+void Console::clearScreen() { devices_.video.clear(static_cast<std::uint8_t>(attribute_)); }
 
 void Console::playTone(int frequency, float duration) {
   const double ticks = duration;
   if (ticks < 0.0) raise(kIllegalFunctionCall);
   if (ticks == 0.0) {
-    d_.speaker.stop();
+    devices_.speaker.stop();
     return;
   }
   if (!(roundHalfEven(ticks) < kLongestTicks)) raise(kIllegalFunctionCall);
@@ -42,27 +42,27 @@ void Console::playTone(int frequency, float duration) {
   stopIfSignalled();  // a series of tones takes seconds
   // At most one tone waits behind the one that plays, and this one is queued
   // just before the playing tone ends, so a series plays without gaps.
-  d_.video.flush();
-  d_.speaker.waitForRoom(1, 1);
-  d_.speaker.queue(frequency, steps);
+  devices_.video.flush();
+  devices_.speaker.waitForRoom(1, 1);
+  devices_.speaker.queue(frequency, steps);
 }
 
 void Console::waitForTones() {
-  d_.video.flush();
-  d_.speaker.waitHeard();
+  devices_.video.flush();
+  devices_.speaker.waitHeard();
 }
 
-void Console::stopTones() { d_.speaker.stop(); }
+void Console::stopTones() { devices_.speaker.stop(); }
 
-int Console::cursorRow() const { return d_.video.cursorRow(); }
+int Console::cursorRow() const { return devices_.video.cursorRow(); }
 
-int Console::cursorColumn() const { return d_.video.cursorColumn(); }
+int Console::cursorColumn() const { return devices_.video.cursorColumn(); }
 
 int Console::attributeAt(int row, int column) {
   if (row < 1 || row > dos::Video::rows || column < 1 || column > dos::Video::columns) {
     raise(kIllegalFunctionCall);
   }
-  return d_.video.attributeAt(row, column);
+  return devices_.video.attributeAt(row, column);
 }
 
 // The attribute of later output: background's low three bits times 16, the

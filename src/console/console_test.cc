@@ -68,7 +68,7 @@ TEST_F(ConsoleOnFile, LineFitRule) {
   const int nowhere = ::open("/dev/null", O_WRONLY);
   for (const auto& c : cases) {
     dos::Video video(nowhere, false);
-    Console console(Devices{video, f.keyboard, f.speaker, f.interpreter, f.interrupts, f.clock, {}});
+    Console console(Devices{video, f.keyboard, f.speaker, f.interpreter, f.interrupts, f.clock});
     const std::string before(static_cast<std::size_t>(c.before), 'b');
     const std::string text(static_cast<std::size_t>(c.length), 't');
     console.writeText(before);
@@ -217,7 +217,7 @@ TEST_F(ConsoleOnFile, PlayToneRanges) {
 // the bell's wait for the speaker all return at once.
 TEST_F(ConsoleOnFile, WhereNothingIsHeardPlayToneChecksAndNothingWaits) {
   dos::Speaker silent(dos::ToneTiming::none);
-  Console console(Devices{f.video, f.keyboard, silent, f.interpreter, f.interrupts, f.clock, {}});
+  Console console(Devices{f.video, f.keyboard, silent, f.interpreter, f.interrupts, f.clock});
   for (const auto& c : kRefusedTones) {
     expectFailure(5, [&] { console.playTone(c.frequency, c.duration); },
                   std::to_string(c.frequency) + " Hz, " + std::to_string(c.duration));
@@ -275,26 +275,6 @@ TEST_F(ConsoleOnFile, TimeOfDayRoundsTheSeconds) {
   }
 }
 
-TEST_F(ConsoleOnFile, CommandTail) {
-  const struct {
-    std::string held;
-    std::string tail;
-  } cases[] = {
-      {"  in.wav out.voc v  ", "IN.WAV OUT.VOC V  "},
-      {"\tbell.wav", "\tBELL.WAV"},          // tabs are kept
-      {"a.wav\rrest", "A.WAV"},
-      {std::string("x.voc\0y", 7), "X.VOC"},
-      {"\xe4x.snd", "\xe4X.SND"},            // only a to z change
-      {"   ", ""},
-      {"", ""},
-  };
-  for (const auto& c : cases) {
-    Console console(
-        Devices{f.video, f.keyboard, f.speaker, f.interpreter, f.interrupts, f.clock, c.held});
-    EXPECT_EQ(console.commandTail(), c.tail) << c.held;
-  }
-}
-
 TEST_F(ConsoleOnFile, CallInterruptOutsideTheNumbersRaisesNothing) {
   for (const int bad : {256, -1, 1000}) {
     int number = bad;
@@ -334,7 +314,7 @@ TEST_F(ConsoleOnFile, RunCommand) {
   EXPECT_GT(written().size(), std::string("Copying...").size());
 
   dos::CommandInterpreter missing(f.files, f.video, "/nonexistent/interpreter");
-  Console console(Devices{f.video, f.keyboard, f.speaker, missing, f.interrupts, f.clock, {}});
+  Console console(Devices{f.video, f.keyboard, f.speaker, missing, f.interrupts, f.clock});
   expectFailure(5, [&] { console.runCommand("dir x"); }, "interpreter that cannot start");
 
   // A command of any length runs: this one is refused by the interpreter

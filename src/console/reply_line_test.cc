@@ -270,7 +270,7 @@ TEST(ReplyOnTerminal, NumberQuestionAsksAgainOnTheTerminal) {
         dos::CommandInterpreter interpreter(files, video, "");
         dos::Interrupts interrupts(files);
         dos::Clock clock;
-        Console console(Devices{video, keyboard, speaker, interpreter, interrupts, clock, {}});
+        Console console(Devices{video, keyboard, speaker, interpreter, interrupts, clock});
         return std::to_string(console.askNumber("Speed"));
       });
   EXPECT_EQ(typed.reply, std::to_string(8000.0f));

@@ -76,7 +76,7 @@ ConversionOutcome convertFile(ConversionContext& context,
 
   line.assign("Converting ").append(header.sourceFormat->name).append(" to ");
   console.writeText(line);
-  const SoundFormat* target = formatOfLetter(job.targetFormat);
+  const SoundFormat* target = job.targetFormat;
   if (target == nullptr) {
     console.clearScreen();
     console.beep();

@@ -109,7 +109,7 @@ TEST(ConvertFile, EverySourceKindToEveryTargetGivesTheLayoutOverTheCopy) {
     for (const char* letter : {"W", "V", "S"}) {
       ConversionFixture f(description + "\n");
       f.dir.write("IN.DAT", source.bytes);
-      f.job.targetFormat = letter;
+      f.job.chooseTarget(letter);
       f.job.speed = 8000;
       f.job.size = 5000;
       const std::string context = std::string(source.name) + " to " + letter;
@@ -157,7 +157,7 @@ TEST(ConvertFile, WorkedExampleGivesTheListedBytesFromWavAndFromHeaderlessInput)
     for (const auto& target : targets) {
       ConversionFixture f(description + "\n");
       f.dir.write("IN.DAT", *input);
-      f.job.targetFormat = target.letter;
+      f.job.chooseTarget(target.letter);
       f.job.speed = 11025;
       f.job.size = 20000;
       f.convert("IN.DAT", "OUT.DAT");
@@ -185,7 +185,7 @@ TEST(ConvertFile, ASourceCutInsideItsHeaderOrNotEightBitMonoIsRefusedBeforeItsRa
   for (const auto& [what, bytes] : cases) {
     ConversionFixture f;
     f.dir.write("IN.DAT", bytes);
-    f.job.targetFormat = "W";
+    f.job.chooseTarget("W");
     EXPECT_EQ(testing::raisedCode([&] { f.convert("IN.DAT", "OUT.DAT"); }), kNotEightBitMono)
         << what;
     const std::string screen = f.screen();
@@ -205,7 +205,7 @@ TEST(ConvertFile, ASizeOfSixteenMebibytesOrMoreIsRefusedForAVocTarget) {
     ConversionFixture f;
     const Bytes wav = wavWithFields(length, "11 2B 00 00", 160);
     f.dir.write("IN.DAT", wav);
-    f.job.targetFormat = "V";
+    f.job.chooseTarget("V");
     EXPECT_EQ(testing::raisedCode([&] { f.convert("IN.DAT", "OUT.DAT"); }), kTooLargeForVoc)
         << length;
     // Its header told before the copy: nothing was made.
@@ -234,11 +234,11 @@ TEST(ConvertFile, TheTimeConstantWrittenIsReadBackAsTheRateItMeans) {
     f.dir.write("IN.RAW", sampleBytes(400, 1));
     f.job.speed = static_cast<float>(c.rate);
     f.job.size = 400;
-    f.job.targetFormat = "V";
+    f.job.chooseTarget("V");
     ASSERT_EQ(f.convert("IN.RAW", "OUT.VOC"), ConversionOutcome::converted) << c.rate;
     EXPECT_EQ(f.dir.read("OUT.VOC")[30], c.timeConstant) << c.rate;
 
-    f.job.targetFormat = "W";
+    f.job.chooseTarget("W");
     const std::size_t before = f.screen().size();
     ASSERT_EQ(f.convert("OUT.VOC", "BACK.WAV"), ConversionOutcome::converted) << c.rate;
     EXPECT_NE(f.screen().find("The file was sampled at " + std::to_string(c.readBack) + " Hz.",
@@ -253,7 +253,7 @@ TEST(ConvertFile, TheTimeConstantWrittenIsReadBackAsTheRateItMeans) {
 TEST(ConvertFile, WritesTheConversionLinesInOrder) {
   ConversionFixture f;
   f.dir.write("bell.wav", wavWithFields("20 4E 00 00", "11 2B 00 00", 100));
-  f.job.targetFormat = "v";
+  f.job.chooseTarget("v");
   f.convert("BELL.WAV", "BELL.VOC");
   EXPECT_EQ(f.screen(),
             "Copying BELL.WAV to BELL.VOC...\r\n"
@@ -269,7 +269,7 @@ TEST(ConvertFile, WritesTheConversionLinesInOrder) {
 TEST(ConvertFile, SndDescriptionIsAskedBehindTheConvertingLine) {
   ConversionFixture f(description + "\n");
   f.dir.write("BELL.WAV", wavWithFields("20 4E 00 00", "11 2B 00 00", 100));
-  f.job.targetFormat = "s";
+  f.job.chooseTarget("s");
   f.convert("BELL.WAV", "BELL.SND");
   const std::string screen = f.screen();
   // The question follows on the same line; the "..." line after the reply.
@@ -284,7 +284,7 @@ TEST(ConvertFile, AnyOtherFormatWordIsRefusedAfterClearAndBellWithTheCopyRemoved
     ConversionFixture f;
     const Bytes wav = wavWithFields("20 4E 00 00", "11 2B 00 00", 100);
     f.dir.write("BELL.WAV", wav);
-    f.job.targetFormat = format;
+    f.job.chooseTarget(format);
     EXPECT_EQ(f.convert("BELL.WAV", "BELL.OUT"), ConversionOutcome::formatRefused) << format;
     EXPECT_FALSE(f.workingFile.isOpen()) << format;
     EXPECT_EQ(f.dir.names(), std::vector<std::string>{"BELL.WAV"}) << format;
@@ -308,7 +308,7 @@ TEST(ConvertFile, FailedCopyRaisesItsCauseBeforeAnythingIsOpened) {
   for (const auto& c : cases) {
     ConversionFixture f;
     f.dir.write("BELL.WAV", wavWithFields("20 4E 00 00", "11 2B 00 00", 100));
-    f.job.targetFormat = "V";
+    f.job.chooseTarget("V");
     try {
       f.convert(c.source, c.target);
       ADD_FAILURE() << c.target << ": no failure";
@@ -325,7 +325,7 @@ TEST(ConvertFile, FileConvertedOntoItselfIsConvertedInPlace) {
   ConversionFixture f;
   const Bytes wav = wavWithFields("20 4E 00 00", "11 2B 00 00", 100);
   f.dir.write("BELL.WAV", wav);
-  f.job.targetFormat = "V";
+  f.job.chooseTarget("V");
   EXPECT_EQ(f.convert("BELL.WAV", "BELL.WAV"), ConversionOutcome::converted);
   EXPECT_EQ(f.dir.names(), std::vector<std::string>{"BELL.WAV"});
   EXPECT_EQ(f.dir.read("BELL.WAV"), expectedVoc(wav, {0x20, 0x4E, 0x00, 0x11, 0x2B}, 165));
@@ -335,7 +335,7 @@ TEST(ConvertFile, HeaderlessFileAfterAConversionTakesItsRateAndSizeWithoutAsking
   ConversionFixture f("8000\n5000\n");  // answers for the first file only
   f.dir.write("ONE.RAW", sampleBytes(300, 1));
   f.dir.write("TWO.RAW", sampleBytes(400, 2));
-  f.job.targetFormat = "W";
+  f.job.chooseTarget("W");
   f.convert("ONE.RAW", "ONE.WAV");
   const std::string first = f.screen();
   EXPECT_NE(first.find("What is the speed"), std::string::npos) << first;

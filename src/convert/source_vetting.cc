@@ -37,7 +37,7 @@ bool SourceVetting::accepts(dos::CopySource& source) {
   looked_ = true;
   // A header's size says at once whether a VOC target can carry it; the
   // size of headerless data comes later, from the job or the user.
-  const SoundFormat* target = formatOfLetter(access_->job.targetFormat);
+  const SoundFormat* target = access_->job.targetFormat;
   if (!reading_.refusal && reading_.format->tag != nullptr && target != nullptr &&
       target->targetRefusalOf != nullptr) {
     HeaderFields fields;

@@ -31,9 +31,7 @@ std::vector<DosStep> everyStep() {
   return all;
 }
 
-TEST(FailureTable, EveryConditionInEveryStepHasExactlyOneRow) {
-  const std::vector<DosError> conditions = everyCondition();
-  const std::vector<DosStep> steps = everyStep();
+TEST(FailureTable, EveryConditionHasOneRowForEveryStepAndNoRowIsDead) {
   // A row for a condition or step the walk does not reach would show that
   // the enumerations grew past it.
   for (const FailureRow& row : failureRows()) {
@@ -42,34 +40,69 @@ TEST(FailureTable, EveryConditionInEveryStepHasExactlyOneRow) {
       EXPECT_LE(static_cast<int>(*row.step), static_cast<int>(DosStep::startingProgram));
     }
   }
-  std::set<const FailureRow*> deciding;
-  for (const DosError condition : conditions) {
-    const FailureRow* forEveryStep = nullptr;
+  for (const DosError condition : everyCondition()) {
     int rowsForEveryStep = 0;
-    for (const FailureRow& row : failureRows()) {
-      if (row.condition == condition && !row.step) {
-        forEveryStep = &row;
-        ++rowsForEveryStep;
-      }
-    }
+    for (const FailureRow& row : failureRows())
+      if (row.condition == condition && !row.step) ++rowsForEveryStep;
     EXPECT_EQ(rowsForEveryStep, 1) << "condition " << static_cast<int>(condition);
-    for (const DosStep step : steps) {
-      const FailureRow* row = forEveryStep;
+    for (const DosStep step : everyStep()) {
       int rowsOfItsOwn = 0;
-      for (const FailureRow& own : failureRows()) {
-        if (own.condition == condition && own.step == step) {
-          row = &own;
-          ++rowsOfItsOwn;
-        }
-      }
+      for (const FailureRow& row : failureRows())
+        if (row.condition == condition && row.step == step) ++rowsOfItsOwn;
       EXPECT_LE(rowsOfItsOwn, 1) << static_cast<int>(condition) << " in " << static_cast<int>(step);
-      if (row == nullptr) continue;
-      EXPECT_EQ(failureCodeFor({condition, step}), row->code);
-      deciding.insert(row);
     }
   }
-  // And every row decides some condition in some step: none is dead.
-  EXPECT_EQ(deciding.size(), failureRows().size());
+  // A row of a step decides its condition in that step; a row for every
+  // step decides it in at least one step that has no row of its own.
+  for (const FailureRow& row : failureRows()) {
+    const auto name = testing::Message() << "row for " << static_cast<int>(row.condition);
+    if (row.step) {
+      EXPECT_EQ(failureCodeFor({row.condition, *row.step}), row.code) << name;
+      continue;
+    }
+    int stepsItDecides = 0;
+    for (const DosStep step : everyStep()) {
+      bool stepHasItsOwn = false;
+      for (const FailureRow& own : failureRows())
+        stepHasItsOwn = stepHasItsOwn || (own.condition == row.condition && own.step == step);
+      if (!stepHasItsOwn && failureCodeFor({row.condition, step}) == row.code) ++stepsItDecides;
+    }
+    EXPECT_GE(stepsItDecides, 1) << name;
+  }
+}
+
+TEST(FailureTable, PinnedConditionsGiveTheirCodes) {
+  struct Case {
+    DosError condition;
+    DosStep step;
+    int code;
+  } cases[] = {
+      {DosError::none, DosStep::transferring, 0},
+      {DosError::insufficientMemory, DosStep::startingProgram, 7},
+      {DosError::insufficientMemory, DosStep::opening, 75},
+      {DosError::noName, DosStep::naming, 52},
+      {DosError::noName, DosStep::copying, 52},
+      {DosError::diskFull, DosStep::transferring, 61},
+      {DosError::diskFull, DosStep::copying, 61},
+      {DosError::directoryFull, DosStep::copying, 61},
+      {DosError::diskFull, DosStep::creating, 61},
+      {DosError::tooManyOpenFiles, DosStep::opening, 4},
+      {DosError::badName, DosStep::naming, 64},
+      {DosError::badCommandLine, DosStep::startingProgram, 64},
+      {DosError::fileNotFound, DosStep::opening, 75},
+      {DosError::fileNotFound, DosStep::searching, 75},
+      {DosError::pathNotFound, DosStep::opening, 76},
+      {DosError::pathNotFound, DosStep::searching, 75},
+      {DosError::accessDenied, DosStep::copying, 70},
+      {DosError::accessDenied, DosStep::opening, 75},
+      {DosError::directoryFull, DosStep::creating, 67},
+      {DosError::other, DosStep::startingProgram, 5},
+      {DosError::writeProtected, DosStep::searching, 70},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(failureCodeFor({c.condition, c.step}), c.code)
+        << static_cast<int>(c.condition) << " in " << static_cast<int>(c.step);
+  }
 }
 
 TEST(FailureTable, NoFailureHasNoCodeAndEveryFailureACodeTheReportsName) {

@@ -44,6 +44,33 @@ constexpr const char* kHostHelpLines[] = {
     "  man pelatone tells the rest.",
 };
 
+// What a tail of one option word alone is answered with.
+enum class Answer { usage, usageForTheHost, version };
+
+// The option words, in the upper-cased form the tail gives them; one that
+// counts only as typed ("-V": -v is another program's option) is compared
+// with the typed word as well.
+struct OptionWord {
+  std::string_view word;
+  bool onlyAsTyped;
+  Answer answer;
+};
+
+constexpr OptionWord kOptionWords[] = {
+    {"?", false, Answer::usage},
+    {"/?", false, Answer::usage},
+    {"--HELP", false, Answer::usageForTheHost},
+    {"-H", false, Answer::usageForTheHost},
+    {"--VERSION", false, Answer::version},
+    {"-V", true, Answer::version},
+};
+
+const OptionWord* optionWordOf(std::string_view word, std::string_view typed) {
+  for (const OptionWord& option : kOptionWords)
+    if (word == option.word && (!option.onlyAsTyped || typed == option.word)) return &option;
+  return nullptr;
+}
+
 std::string wordAt(const std::vector<std::string>& words, std::size_t i) {
   return i < words.size() ? words[i] : std::string();
 }
@@ -72,28 +99,31 @@ void showUsage(console::Console& console, UsageNotes notes) {
   endProgram(kExitNormal);
 }
 
+std::string optionRefusal(std::string_view word, const std::string& typed) {
+  const bool known = optionWordOf(word, typed) != nullptr;
+  return (known ? typed + " stands alone" : "unknown option " + typed) +
+         "; pelatone --help shows the usage";
+}
+
 void readArguments(console::Console& console, const CommandLine& commandLine,
                    ConversionJob& job) {
   const std::string& tail = commandLine.tail;
-  if (tail == "?" || tail == "/?") showUsage(console, UsageNotes::none);
-  if (tail == "--HELP" || tail == "-H") showUsage(console, UsageNotes::forTheHost);
-  // -V only as typed: -v, an option of other programs, is refused later.
-  const bool versionLetter = tail == "-V" && commandLine.typedWords.front() == "-V";
-  if (tail == "--VERSION" || versionLetter) {
-    console.writeHostLine("pelatone " PELATONE_VERSION);
-    endProgram(kExitNormal);
+  const std::string typedFirst = wordAt(commandLine.typedWords, 0);
+  if (const OptionWord* option = optionWordOf(tail, typedFirst)) {
+    switch (option->answer) {
+      case Answer::usage: showUsage(console, UsageNotes::none);
+      case Answer::usageForTheHost: showUsage(console, UsageNotes::forTheHost);
+      case Answer::version:
+        console.writeHostLine("pelatone " PELATONE_VERSION);
+        endProgram(kExitNormal);
+    }
   }
-  if (tail.starts_with("--")) {
-    const std::string& typed = commandLine.typedWords.front();
-    const std::string& option = commandLine.words.front();
-    const bool known = option == "--HELP" || option == "--VERSION";
-    refuseCommandLine(console, (known ? typed + " stands alone" : "unknown option " + typed) +
-                                   "; pelatone --help shows the usage");
-  }
+  if (tail.starts_with("--"))
+    refuseCommandLine(console, optionRefusal(commandLine.words.front(), typedFirst));
   const auto& words = commandLine.words;
   job.inputPattern = wordAt(words, 0);
   job.outputPattern = wordAt(words, 1);
-  job.targetFormat = wordAt(words, 2);
+  job.chooseTarget(wordAt(words, 2));
   job.speed = singlePrecision(numberAt(words, 3));
   job.size = numberAt(words, 4);
 }

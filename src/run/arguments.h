@@ -2,6 +2,9 @@
 // option, or the first five words.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "console/console.h"
 #include "convert/conversion_job.h"
 #include "run/command_line.h"
@@ -16,6 +19,12 @@ namespace pelatone {
 /// all five fields of the job from the first five words.
 void readArguments(console::Console& console, const CommandLine& commandLine,
                    ConversionJob& job);
+
+/// The refusal of an option word that does not stand alone on the line
+/// (status 2 follows): "<typed> stands alone" for one of the option words,
+/// "unknown option <typed>" for any other. The word is the typed one
+/// upper-cased, as the tail gives it.
+std::string optionRefusal(std::string_view word, const std::string& typed);
 
 /// Whether the usage screen is followed by the lines a user of the host
 /// needs: the files converted, 8.3 names, quoting, the chime, the manual.

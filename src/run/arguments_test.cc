@@ -13,11 +13,11 @@ namespace {
 using testing::ConsoleFixture;
 
 ConversionJob jobFromTail(const std::string& tail) {
-  ConsoleFixture f("", tail);
+  ConsoleFixture f;
   ConversionJob job;
   job.inputPattern = "left over";
   job.speed = 99;
-  readArguments(f.console, readCommandLine(f.console), job);
+  readArguments(f.console, readCommandLine(tail), job);
   return job;
 }
 
@@ -25,7 +25,8 @@ TEST(ReadArguments, FillsAllFiveFieldsFromTheWords) {
   const auto job = jobFromTail("  in.wav out.voc wav &H5622 22050abc 6 7");
   EXPECT_EQ(job.inputPattern, "IN.WAV");
   EXPECT_EQ(job.outputPattern, "OUT.VOC");
-  EXPECT_EQ(job.targetFormat, "WAV");  // stored whole, not cut to a letter
+  EXPECT_EQ(job.targetLetter, "WAV");  // stored whole, not cut to a letter
+  EXPECT_EQ(job.targetFormat, nullptr);
   EXPECT_EQ(job.speed, 22050.0f);
   EXPECT_EQ(job.size, 22050.0f);
 }
@@ -49,7 +50,8 @@ TEST(ReadArguments, NumericWords) {
 TEST(ReadArguments, MissingWordsGiveEmptyTextsAndZeros) {
   const auto job = jobFromTail("A.WAV B.VOC");
   EXPECT_EQ(job.inputPattern, "A.WAV");
-  EXPECT_EQ(job.targetFormat, "");
+  EXPECT_EQ(job.targetLetter, "");
+  EXPECT_EQ(job.targetFormat, nullptr);
   EXPECT_EQ(job.speed, 0.0f);
   EXPECT_EQ(job.size, 0.0f);
   EXPECT_EQ(jobFromTail(""), ConversionJob{});
@@ -57,10 +59,10 @@ TEST(ReadArguments, MissingWordsGiveEmptyTextsAndZeros) {
 
 TEST(ShowUsage, OnlyAWholeTailOfQuestionMarkOrSlashQuestionMark) {
   for (const std::string tail : {"?", "/?", " ?"}) {
-    ConsoleFixture f("", tail);
+    ConsoleFixture f;
     ConversionJob job;
     try {
-      readArguments(f.console, readCommandLine(f.console), job);
+      readArguments(f.console, readCommandLine(tail), job);
       ADD_FAILURE() << "no usage screen for " << tail;
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.status, kExitNormal);
@@ -71,9 +73,9 @@ TEST(ShowUsage, OnlyAWholeTailOfQuestionMarkOrSlashQuestionMark) {
     EXPECT_TRUE(out.ends_with("respective holders.\r\n"));
   }
   for (const std::string tail : {"? ", "/? X", "??"}) {
-    ConsoleFixture f("", tail);
+    ConsoleFixture f;
     ConversionJob job;
-    EXPECT_NO_THROW(readArguments(f.console, readCommandLine(f.console), job)) << tail;
+    EXPECT_NO_THROW(readArguments(f.console, readCommandLine(tail), job)) << tail;
   }
 }
 

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
 
 namespace pelatone {
 
@@ -18,7 +17,7 @@ inline constexpr std::size_t kMaxWords = 5;
 
 struct CommandLine {
   /// The tail as DOS delivers it: leading blanks dropped, cut at the first
-  /// carriage return or NUL, a to z upper-cased (Console::commandTail).
+  /// carriage return or NUL, a to z upper-cased.
   std::string tail;
   /// The words of `tail`, every one of them: the typed words upper-cased,
   /// up to a carriage return or NUL.
@@ -34,8 +33,9 @@ struct CommandLine {
 /// empty words.
 std::vector<std::string> splitWords(std::string_view text);
 
-/// The console's command tail, parsed, with the host's words it was made of.
-CommandLine readCommandLine(const console::Console& console,
+/// The command tail as the program segment holds it, parsed, with the
+/// host's words it was made of.
+CommandLine readCommandLine(std::string_view heldTail,
                             const std::vector<std::string>& hostArguments = {});
 
 }  // namespace pelatone

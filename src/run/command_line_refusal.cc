@@ -7,6 +7,7 @@
 #include "convert/sound_formats.h"
 #include "dos/files/dos_names.h"
 #include "dos/files/unseen_names.h"
+#include "run/arguments.h"
 
 namespace pelatone {
 namespace {
@@ -143,10 +144,10 @@ void refuseDashWord(console::Console& console, const CommandLine& commandLine,
   const std::string& word = commandLine.typedWords.front();
   if (!word.starts_with('-') || word.size() == 1 || nameExists(files, word)) return;
   // -h and -V alone have been answered already; with more words they stand
-  // where they may not.
-  const bool known = word == "-h" || word == "-H" || word == "-V";
-  refuseCommandLine(console, (known ? word + " stands alone" : "unknown option " + word) +
-                                 "; pelatone --help shows the usage");
+  // where they may not. A word of two dashes comes here only behind a tab,
+  // where the tail is no option word: it is unknown as it stands.
+  const std::string asOption = word.starts_with("--") ? std::string() : dos::upperCase(word);
+  refuseCommandLine(console, optionRefusal(asOption, word));
 }
 
 }  // namespace pelatone

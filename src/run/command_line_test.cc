@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/console_fixture.h"
 
 namespace pelatone {
 namespace {
@@ -36,10 +35,14 @@ TEST(ReadCommandLine, TypedWordsBesideTheWordsOfTheTailAsDosDeliversIt) {
       // The tail DOS delivers ends at a carriage return; the typed words go on.
       {"a.wav b\rc.voc v", "A.WAV B", {"A.WAV", "B"}, {"a.wav", "b\rc.voc", "v"}},
       {"", "", {}, {}},
+      // Tabs are kept, a NUL ends the tail, and only a to z change.
+      {"\tbell.wav", "\tBELL.WAV", {"BELL.WAV"}, {"bell.wav"}},
+      {std::string("x.voc\0y", 7), "X.VOC", {"X.VOC"}, {std::string("x.voc\0y", 7)}},
+      {"\xe4x.snd", "\xe4X.SND", {"\xe4X.SND"}, {"\xe4x.snd"}},
+      {"   ", "", {}, {}},
   };
   for (const auto& c : cases) {
-    testing::ConsoleFixture f("", c.held);
-    const CommandLine line = readCommandLine(f.console);
+    const CommandLine line = readCommandLine(c.held);
     EXPECT_EQ(line.tail, c.tail) << c.held;
     EXPECT_EQ(line.words, c.words) << c.held;
     EXPECT_EQ(line.typedWords, c.typedWords) << c.held;

@@ -49,8 +49,7 @@ std::string unseenLongNames(const std::string& pattern, const dos::DosFiles& fil
 
 // The extension of the target format's files; none for a letter that
 // chooses no format.
-std::string_view extensionOf(std::string_view targetFormat) {
-  const SoundFormat* format = formatOfLetter(targetFormat);
+std::string_view extensionOf(const SoundFormat* format) {
   switch (format ? format->letter : 0) {
     case 'W': return ".WAV";
     case 'V': return ".VOC";
@@ -130,17 +129,9 @@ std::string eatenBackslash(const std::string& name, const CommandLine& commandLi
   return "the shell may have taken a backslash; quote it: pelatone " + joined(quoted, " ");
 }
 
-}  // namespace
-
-std::string errorWordsFor(const ErrorState& error) {
-  return std::string(errorWordsOf(error.errorCode));
-}
-
-namespace {
-
 // What the names and the command line tell of the cause.
 std::string causeOfName(const ErrorState& error, const dos::DosFiles& files,
-                        const CommandLine& commandLine, std::string_view targetFormat) {
+                        const CommandLine& commandLine, const SoundFormat* targetFormat) {
   if (!error.fileName || error.fileName->empty()) return {};
   const std::string& name = *error.fileName;
   if (std::string drive = driveCause(name); !drive.empty()) return drive;
@@ -164,7 +155,7 @@ std::string causeOfName(const ErrorState& error, const dos::DosFiles& files,
 }  // namespace
 
 std::string causeOf(const ErrorState& error, const dos::DosFiles& files,
-                    const CommandLine& commandLine, std::string_view targetFormat) {
+                    const CommandLine& commandLine, const SoundFormat* targetFormat) {
   std::vector<std::string> causes;
   if (!error.cause.empty()) causes.push_back(error.cause);
   if (std::string more = causeOfName(error, files, commandLine, targetFormat); !more.empty())
@@ -174,14 +165,14 @@ std::string causeOf(const ErrorState& error, const dos::DosFiles& files,
 
 void noteFailure(console::Console& console, const ErrorState& error,
                  const dos::DosFiles& files, const CommandLine& commandLine,
-                 std::string_view targetFormat) {
+                 const SoundFormat* targetFormat) {
   // A line with a cause tells what the screen cannot, so a terminal gets it
   // too; a line without one only repeats the report.
   const std::string cause = causeOf(error, files, commandLine, targetFormat);
   if (cause.empty() && !console.notesEndings()) return;
   std::optional<std::string_view> fileName;
   if (error.fileName) fileName = *error.fileName;
-  console.noteError(error.errorCode, errorWordsFor(error), fileName, cause);
+  console.noteError(error.errorCode, errorWordsOf(error.errorCode), fileName, cause);
 }
 
 void noteUnseenNames(console::Console& console, const std::string& inputPattern,

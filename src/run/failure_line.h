@@ -14,9 +14,7 @@
 
 namespace pelatone {
 
-/// The words behind the code: the advice type, or the code's own meaning
-/// where the type says only "Internal".
-std::string errorWordsFor(const ErrorState& error);
+struct SoundFormat;
 
 /// The cause behind the words, or nothing: for any code, a drive other
 /// than C:; for 53, a source that is a folder, or the long names the
@@ -25,13 +23,13 @@ std::string errorWordsFor(const ErrorState& error);
 /// rules the name breaks and, for the output word of the command line, a
 /// backslash the shell may have taken.
 std::string causeOf(const ErrorState& error, const dos::DosFiles& files,
-                    const CommandLine& commandLine, std::string_view targetFormat = {});
+                    const CommandLine& commandLine, const SoundFormat* targetFormat = nullptr);
 
 /// Writes the line: one with a cause always, one without it when endings
 /// are noted.
 void noteFailure(console::Console& console, const ErrorState& error,
                  const dos::DosFiles& files, const CommandLine& commandLine,
-                 std::string_view targetFormat = {});
+                 const SoundFormat* targetFormat = nullptr);
 
 /// At the end of a run that converted what it saw: the files that a
 /// wildcard input pattern would match but for the 8.3 rule, on one line,

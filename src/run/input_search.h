@@ -11,7 +11,7 @@
 namespace pelatone {
 
 /// Where the transfer area and the search text stand in the data segment;
-/// the area's own layout is the interrupt's (dos/interrupts.h).
+/// the area's own layout is the interrupt's (dos/search/interrupts.h).
 inline constexpr std::uint16_t kTransferAreaOffset = 0x0100;
 inline constexpr std::uint16_t kSearchTextOffset = 0x0200;
 

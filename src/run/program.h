@@ -14,9 +14,8 @@ struct Program {
   explicit Program(Machine& m)
       : machine(m),
         console(console::Devices{m.video, m.keyboard, m.speaker, m.interpreter,
-                                 m.interrupts, m.clock, m.commandTail,
-                                 &m.errorOutput}),
-        commandLine(readCommandLine(console, m.arguments)),
+                                 m.interrupts, m.clock, &m.errorOutput}),
+        commandLine(readCommandLine(m.commandTail, m.arguments)),
         workingFile(m.files) {}
 
   Machine& machine;

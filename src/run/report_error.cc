@@ -5,7 +5,7 @@
 namespace pelatone {
 
 AfterReport reportError(console::Console& console, ErrorState& error,
-                        const std::string& targetFormat) {
+                        bool targetGiven) {
   console.beep();
   // Ends a line the failing step had begun, or leaves an empty line.
   console.writeLine("");
@@ -25,7 +25,7 @@ AfterReport reportError(console::Console& console, ErrorState& error,
   console.writeText("    Errorcode for future reference: ");
   console.writeNumber(error.errorCode, true);
   console.writeLine("");
-  if (error.recoverable && targetFormat.empty()) return AfterReport::startOver;
+  if (error.recoverable && !targetGiven) return AfterReport::startOver;
   return AfterReport::endProgram;
 }
 

@@ -12,8 +12,8 @@ namespace pelatone {
 enum class AfterReport { startOver, endProgram };
 
 /// Writes the report for error.errorCode, setting the advice values from the
-/// table. A recoverable code starts over only while no target format is set.
-AfterReport reportError(console::Console& console, ErrorState& error,
-                        const std::string& targetFormat);
+/// table. A recoverable code starts over only while no target format has
+/// been given.
+AfterReport reportError(console::Console& console, ErrorState& error, bool targetGiven);
 
 }  // namespace pelatone

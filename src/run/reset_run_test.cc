@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "convert/sound_formats.h"
 #include "run/program.h"
 #include "support/temp_dir.h"
@@ -22,20 +24,62 @@ TEST(ResetRun, LeavesNoValueOfAnyPartBehind) {
   Program program(machine);
 
   RunState& s = program.state;
-  s.job = {"IN.WAV", "*.VOC", "V", 11025, 20000};
+  s.job = {"IN.WAV", "*.VOC", "", nullptr, 11025, 20000};
+  s.job.chooseTarget("V");
   s.header = {&vocFormat, 1, 2, 3, 4, 5, 131};
   s.directoryPrefix = "C:\\SND\\";
   s.foundName = "IN.WAV";
   s.sourcePath = "C:\\SND\\IN.WAV";
   s.targetPath = "IN.VOC";
-  s.error = {53, "File not found", "Please enter a file that exists.", false};
+  s.typedOutputPattern = "*.voc";
+  s.spelledTarget = "in.VOC";
+  s.pathInConversion = "C:\\SND\\IN.WAV";
+  s.unfinished.path = "IN.VOC";
+  s.unfinished.inPlace = true;
+  s.unfinished.keptBytes = "RIFF";
+  s.unfinished.keptLength = 44;
+  s.error = {53, "File not found", "Please enter a file that exists.", false, "IN.WAV",
+             "no such file"};
   s.data.fill(0x20);
   program.workingFile.open("WORK.DAT");
   machine.speaker.queue(1000, 600);
 
+  // The sentinel: the values stand before the reset, the letter parsed.
+  ASSERT_EQ(s.job.targetFormat, &vocFormat);
+  ASSERT_EQ(s.error.errorCode, 53);
+  ASSERT_TRUE(program.workingFile.isOpen());
+
   resetRun(program);
 
-  EXPECT_EQ(program.state, RunState{});
+  // Each value set above, one by one: none is left behind.
+  EXPECT_EQ(s.job.inputPattern, "");
+  EXPECT_EQ(s.job.outputPattern, "");
+  EXPECT_EQ(s.job.targetLetter, "");
+  EXPECT_EQ(s.job.targetFormat, nullptr);
+  EXPECT_EQ(s.job.speed, 0);
+  EXPECT_EQ(s.job.size, 0);
+  EXPECT_EQ(s.header.sourceFormat, nullptr);
+  EXPECT_EQ(s.header.sizeLow + s.header.sizeMiddle + s.header.sizeHigh + s.header.rateLow +
+                s.header.rateHigh + s.header.sizeTop,
+            0);
+  EXPECT_EQ(s.directoryPrefix, "");
+  EXPECT_EQ(s.foundName, "");
+  EXPECT_EQ(s.sourcePath, "");
+  EXPECT_EQ(s.targetPath, "");
+  EXPECT_EQ(s.typedOutputPattern, "");
+  EXPECT_EQ(s.spelledTarget, "");
+  EXPECT_EQ(s.pathInConversion, "");
+  EXPECT_EQ(s.unfinished.path, "");
+  EXPECT_FALSE(s.unfinished.inPlace);
+  EXPECT_FALSE(s.unfinished.keptBytes.has_value());
+  EXPECT_EQ(s.unfinished.keptLength, 0u);
+  EXPECT_EQ(s.error.errorCode, 0);
+  EXPECT_EQ(s.error.errorTypeText, "");
+  EXPECT_EQ(s.error.solutionText, "");
+  EXPECT_TRUE(s.error.recoverable);
+  EXPECT_FALSE(s.error.fileName.has_value());
+  EXPECT_EQ(s.error.cause, "");
+  EXPECT_EQ(std::count(s.data.begin(), s.data.end(), 0x20), 0);
   EXPECT_FALSE(program.workingFile.isOpen());
   EXPECT_TRUE(machine.speaker.idle());
   ::close(settings.inputFd);

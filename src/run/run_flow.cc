@@ -10,12 +10,12 @@
 #include "dos/process/stop_signals.h"
 #include "errors/advice_table.h"
 #include "errors/failure.h"
-#include "errors/last_resort_report.h"
 #include "run/arguments.h"
 #include "run/banner_clock.h"
 #include "run/command_line_refusal.h"
 #include "run/failure_line.h"
 #include "run/input_search.h"
+#include "run/last_resort_report.h"
 #include "run/report_error.h"
 #include "run/screen_colours.h"
 
@@ -48,7 +48,8 @@ void spellTarget(Program& p, const OutputPattern& typedOutput) {
   p.machine.files.spellNewName(s.targetPath, s.spelledTarget);
 }
 
-// Steps 2 to 12: the run from the colours to the chime. Ends the program.
+// One run, from keeping the screen's colours to the chime: the command line,
+// the banner, the questions left open and every conversion. Ends the program.
 [[noreturn]] void runOnce(Program& p) {
   auto& console = p.console;
   auto& job = p.state.job;
@@ -59,8 +60,8 @@ void spellTarget(Program& p, const OutputPattern& typedOutput) {
   if (job.inputPattern.empty()) console.clearScreen();
 
   console.writeLine("");
-  console.writeText(
-      "Pelatone v2.0   Sound Format Converter Utility by Jorn Taveck :(  ");
+  console.writeText("Pelatone v" PELATONE_VERSION
+                    "   Sound Format Converter Utility by Jorn Taveck :(  ");
   console.writeLine(clockText(console));
   console.writeLine("");
 
@@ -73,7 +74,7 @@ void spellTarget(Program& p, const OutputPattern& typedOutput) {
     console.writeLine("");
   }
   p.state.typedOutputPattern = typedFormOf(job.outputPattern, p.commandLine, 1);
-  if (job.targetFormat.empty()) askTargetFormat(p);
+  if (!job.targetGiven()) askTargetFormat(p);
   // A refused letter brings the format question back, then a new search.
   while (!convertMatches(p)) askTargetFormat(p);
   noteUnseenNames(console, job.inputPattern, p.machine.files);
@@ -146,8 +147,8 @@ void resetRun(Program& p) {
 }
 
 void askTargetFormat(Program& p) {
-  p.state.job.targetFormat = p.console.askQuestion(
-      "Enter the format to convert TO [(W)ave (S)ound, or (V)oc]:");
+  p.state.job.chooseTarget(p.console.askQuestion(
+      "Enter the format to convert TO [(W)ave (S)ound, or (V)oc]:"));
 }
 
 bool convertMatches(Program& p) {
@@ -166,9 +167,9 @@ bool convertMatches(Program& p) {
   ConversionContext context{console, p.workingFile, s.job, s.header, s.unfinished};
   do {
     s.sourcePath.assign(s.directoryPrefix).append(s.foundName);
-    s.converting = s.sourcePath;
+    s.pathInConversion = s.sourcePath;
     const ConversionOutcome outcome = convertFile(context, s.sourcePath, s.targetPath);
-    s.converting.clear();
+    s.pathInConversion.clear();
     if (outcome == ConversionOutcome::formatRefused) return false;
     setTransferArea(console, s);
     findNextInput(console, s, output);
@@ -194,10 +195,10 @@ AfterReport trap(Program& p, const Failure& failure) {
   p.state.error.errorCode = failure.code();
   p.state.error.fileName = failure.fileName();
   p.state.error.cause = failure.cause();
-  if (!p.state.error.fileName && !p.state.converting.empty())
-    p.state.error.fileName = p.state.converting;
+  if (!p.state.error.fileName && !p.state.pathInConversion.empty())
+    p.state.error.fileName = p.state.pathInConversion;
   try {
-    return reportError(p.console, p.state.error, p.state.job.targetFormat);
+    return reportError(p.console, p.state.error, p.state.job.targetGiven());
   } catch (const Failure& during) {
     lastResort(p, during.code(), "the error report");
   }

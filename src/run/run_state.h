@@ -29,7 +29,7 @@ struct RunState {
   std::string spelledTarget;
   /// The sourcePath of the conversion in progress; empty between
   /// conversions. A failure that names no file of its own concerns it.
-  std::string converting;
+  std::string pathInConversion;
   /// The target of a conversion not yet finished, abandoned when the run
   /// fails or ends before it is.
   UnfinishedTarget unfinished;

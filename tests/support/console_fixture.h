@@ -22,10 +22,9 @@
 namespace pelatone::testing {
 
 struct ConsoleFixture {
-  explicit ConsoleFixture(const std::string& replies = "", const std::string& tail = "")
+  explicit ConsoleFixture(const std::string& replies = "")
       : replyPipe(replies),
-        console(console::Devices{video, keyboard, speaker, interpreter, interrupts, clock,
-                                 tail}) {}
+        console(console::Devices{video, keyboard, speaker, interpreter, interrupts, clock}) {}
 
   /// What the console has written so far, line ends as CR LF.
   std::string screen() {

@@ -4,7 +4,6 @@
 
 #include <string_view>
 
-#include "dos/devices/keyboard.h"
 #include "dos/devices/video.h"
 
 namespace pelatone {

@@ -1,4 +1,4 @@
-#include "errors/last_resort_report.h"
+#include "run/last_resort_report.h"
 
 #include <string>
 
