@@ -71,10 +71,6 @@ bool isShortNameCharacter(char c) {
   return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
 }
 
-// The longest name part and extension of an 8.3 name.
-constexpr std::size_t kNameLength = 8;
-constexpr std::size_t kExtensionLength = 3;
-
 /// A component of a name as its checks see it, from one look at its
 /// characters.
 struct Component {
@@ -91,7 +87,7 @@ struct Component {
   /// its start.
   bool shapedAsShortName() const { return !text.empty() && text.front() != '.' && !secondDot; }
   bool tooLong() const {
-    return nameLength() > kNameLength || extensionLength() > kExtensionLength;
+    return nameLength() > kNameWidth || extensionLength() > kExtensionWidth;
   }
 };
 
@@ -296,8 +292,9 @@ bool isShortName(std::string_view hostName) {
   const std::string_view name = hostName.substr(0, dot);
   const std::string_view extension =
       dot == std::string_view::npos ? std::string_view() : hostName.substr(dot + 1);
-  if (name.empty() || name.size() > 8) return false;
-  if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) return false;
+  if (name.empty() || name.size() > kNameWidth) return false;
+  if (dot != std::string_view::npos && (extension.empty() || extension.size() > kExtensionWidth))
+    return false;
   for (char c : name)
     if (!isShortNameCharacter(c)) return false;
   for (char c : extension)

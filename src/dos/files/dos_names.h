@@ -2,6 +2,7 @@
 // checks DOS makes on every character, and the 8.3 form of a component.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,14 @@
 #include "dos/files/dos_error.h"
 
 namespace pelatone::dos {
+
+/// The widths of an 8.3 name: at most 8 characters before the dot and 3
+/// after it.
+inline constexpr std::size_t kNameWidth = 8;
+inline constexpr std::size_t kExtensionWidth = 3;
+/// The longest 8.3 name as text, its dot included; a name zero-padded to
+/// it is compared and moved in place.
+inline constexpr std::size_t kDottedNameWidth = kNameWidth + 1 + kExtensionWidth;
 
 /// Why a name cannot be used as a DOS file name.
 enum class NameProblem {

@@ -27,13 +27,10 @@ void stampTime(FoundFile& file, std::time_t modified) {
                                          ((local.tm_mon + 1) << 5) | local.tm_mday);
 }
 
-// The longest name DOS holds, 8.3.
-constexpr std::size_t kLongestName = 12;
-
 /// A host name that matched, by its DOS name: the host name in upper case,
 /// zero-padded, so that names are compared and moved in place.
 struct Spelling {
-  std::array<char, kLongestName> dosName{};
+  std::array<char, kDottedNameWidth> dosName{};
   std::uint32_t hostIndex = 0;  // the host name's place in the listing
 
   std::string_view dosNameText() const {
@@ -45,12 +42,12 @@ struct Spelling {
 /// Byte order of the DOS names, as of their texts: bytes compare unsigned,
 /// and the zeros behind a shorter name (no name holds one) put it first.
 int compareDosNames(const Spelling& a, const Spelling& b) {
-  return std::memcmp(a.dosName.data(), b.dosName.data(), kLongestName);
+  return std::memcmp(a.dosName.data(), b.dosName.data(), kDottedNameWidth);
 }
 
-/// The spelling of a short host name, which has at most kLongestName bytes.
+/// The spelling of a short host name, which has at most kDottedNameWidth bytes.
 Spelling spellingOf(std::string_view hostName, std::uint32_t hostIndex) {
-  if (hostName.size() > kLongestName) throw std::length_error("a short name longer than 8.3");
+  if (hostName.size() > kDottedNameWidth) throw std::length_error("a short name longer than 8.3");
   Spelling spelling;
   std::transform(hostName.begin(), hostName.end(), spelling.dosName.begin(),
                  [](char c) { return upperCase(c); });
