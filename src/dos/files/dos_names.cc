@@ -183,8 +183,15 @@ std::string_view lastComponentOf(std::string_view name) {
   return name.substr(start);
 }
 
-std::string_view directoryPartOf(std::string_view name) {
-  return name.substr(0, name.size() - lastComponentOf(name).size());
+PatternParts splitPattern(std::string_view pattern) {
+  PatternParts parts;
+  parts.file = lastComponentOf(pattern);
+  parts.folder = pattern.substr(0, pattern.size() - parts.file.size());
+  std::size_t searched = parts.folder.size();
+  if (searched == 0 && pattern.size() >= 2 && pattern[1] == ':') searched = 2;
+  parts.searchedFolder = pattern.substr(0, searched);
+  parts.searchedFile = pattern.substr(searched);
+  return parts;
 }
 
 std::string_view withoutSurroundingBlanks(std::string_view name) {

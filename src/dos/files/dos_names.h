@@ -72,9 +72,23 @@ struct ParsedName {
 /// The text after a name's last backslash or slash: its last component (a
 /// drive letter in front of it stays part of it).
 std::string_view lastComponentOf(std::string_view name);
-/// The text up to and with a name's last backslash or slash; empty when it
-/// has none.
-std::string_view directoryPartOf(std::string_view name);
+
+/// A search pattern (or a name) taken apart into its folder and its file
+/// part, each a part of the pattern's text.
+struct PatternParts {
+  /// Up to and with the last backslash or slash; empty when there is none.
+  /// A drive letter is no folder: C:*.WAV has none, and a name made from
+  /// the pattern keeps the drive where it was typed.
+  std::string_view folder;
+  /// The rest: the last component, a drive in front of it included.
+  std::string_view file;
+  /// What a search looks in and what it matches names against: the folder
+  /// and the file part, except that a pattern with no folder whose second
+  /// character is a colon looks in its first two (C: of C:*.WAV).
+  std::string_view searchedFolder;
+  std::string_view searchedFile;
+};
+PatternParts splitPattern(std::string_view pattern);
 
 /// A typed name without the blanks before and after it, which DOS drops.
 std::string_view withoutSurroundingBlanks(std::string_view name);

@@ -56,10 +56,9 @@ bool isTaken(const std::string& name, const std::vector<std::string>& taken) {
 UnseenNames longNamesMatching(const DosFiles& files, std::string_view pattern) {
   UnseenNames unseen;
   pattern = withoutSurroundingBlanks(pattern);
-  std::size_t split = directoryPartOf(pattern).size();
-  if (split == 0 && pattern.size() >= 2 && pattern[1] == ':') split = 2;
-  const std::string_view filePart = pattern.substr(split);
-  const ResolvedName directory = files.resolve(std::string(pattern.substr(0, split)) + ".");
+  const PatternParts parts = splitPattern(pattern);
+  const std::string_view filePart = parts.searchedFile;
+  const ResolvedName directory = files.resolve(std::string(parts.searchedFolder) + ".");
   if (filePart.empty() || directory.problem != NameProblem::none || !directory.directoryExists)
     return unseen;
   DosResult<std::vector<std::string>> listed = files.namesIn(directory);

@@ -63,10 +63,9 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
   // character no name holds.
   pattern = withoutSurroundingBlanks(pattern);
   // Split into the directory part (drive included) and the file part.
-  std::size_t split = directoryPartOf(pattern).size();
-  if (split == 0 && pattern.size() >= 2 && pattern[1] == ':') split = 2;
-  const std::string_view directoryPart = pattern.substr(0, split);
-  const std::string_view filePart = pattern.substr(split);
+  const PatternParts parts = splitPattern(pattern);
+  const std::string_view directoryPart = parts.searchedFolder;
+  const std::string_view filePart = parts.searchedFile;
 
   const ResolvedName directory = files_.resolve(std::string(directoryPart) + ".");
   // A directory on the way that could not be looked at fails the search,
