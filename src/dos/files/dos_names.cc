@@ -161,6 +161,74 @@ void foldDots(NameParts& parts, bool endsInDots) {
   parts.typed = std::move(typed);
 }
 
+/// A device named in front of the name (KYBD: and the like) or a drive
+/// other than C:; a drive C: is taken off the name.
+NameProblem takeDriveOff(std::string_view& name) {
+  // Every one of these device names is four letters and a colon.
+  if (name.size() >= 5 && name[4] == ':') {
+    for (std::string_view device : kDeviceNames) {
+      if (equalsIgnoringCase(name.substr(0, device.size()), device))
+        return NameProblem::deviceName;
+    }
+  }
+  if (name.size() >= 2 && name[1] == ':' && isLetter(name[0])) {
+    if (upperCase(name[0]) != 'C') return NameProblem::unknownDrive;
+    name.remove_prefix(2);
+  }
+  return NameProblem::none;
+}
+
+/// A last component that names a device DOS knows, or a character DOS
+/// refuses anywhere in the name.
+NameProblem characterProblemIn(std::string_view name) {
+  // One look at every character: whether DOS refuses one, and where the
+  // last component begins.
+  bool refused = false;
+  std::size_t lastStart = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const std::uint8_t kind = kindOf(name[i]);
+    if (kind & kSeparator) lastStart = i + 1;
+    refused |= (kind & kRefused) != 0;
+  }
+  if (isDosDevice(name.substr(lastStart))) return NameProblem::deviceName;
+  return refused ? NameProblem::badName : NameProblem::none;
+}
+
+/// The components between separators, empty ones dropped, each in its 8.3
+/// form, into `parts`, and the dots among them folded; badName, with the
+/// components taken so far, at the first one DOS cannot hold.
+NameProblem takeComponents(std::string_view name, LastComponent last, NameParts& parts) {
+  const auto skipSeparators = [&](std::size_t at) {
+    while (at < name.size() && isSeparator(name[at])) ++at;
+    return at;
+  };
+  bool hasDots = false;
+  std::string_view piece;
+  for (std::size_t start = skipSeparators(0); start < name.size();) {
+    const Component component = componentAt(name, start);
+    piece = component.text;
+    start = skipSeparators(start + piece.size());
+    const bool isLast = start == name.size();
+    if (isLast && last == LastComponent::fileName && component.wildcard)
+      return NameProblem::badName;
+    if (piece == "." || piece == "..") {
+      hasDots = true;
+      parts.components.push_back(piece);
+    } else {
+      std::optional<std::string_view> form = shortFormIn(component);
+      // A host directory with a longer name than DOS allows is looked up
+      // under its full name, never under a cut one, so host paths can be
+      // named; the file's own name must be one DOS can hold.
+      if (!form && !isLast && component.shapedAsShortName() && component.tooLong()) form = piece;
+      if (!form) return NameProblem::badName;
+      parts.components.push_back(*form);
+    }
+    parts.typed.push_back(piece);
+  }
+  if (hasDots) foldDots(parts, piece == "." || piece == "..");
+  return NameProblem::none;
+}
+
 }  // namespace
 
 std::string upperCase(std::string_view text) {
@@ -221,75 +289,11 @@ void takeNameApart(std::string_view name, LastComponent last, NameParts& parts) 
     parts.problem = NameProblem::empty;
     return;
   }
-  // Every one of these device names is four letters and a colon.
-  if (name.size() >= 5 && name[4] == ':') {
-    for (std::string_view device : kDeviceNames) {
-      if (equalsIgnoringCase(name.substr(0, device.size()), device)) {
-        parts.problem = NameProblem::deviceName;
-        return;
-      }
-    }
-  }
-  if (name.size() >= 2 && name[1] == ':' && isLetter(name[0])) {
-    if (upperCase(name[0]) != 'C') {
-      parts.problem = NameProblem::unknownDrive;
-      return;
-    }
-    name.remove_prefix(2);
-  }
-  // One look at every character: whether DOS refuses one, and where the
-  // last component begins.
-  bool refused = false;
-  std::size_t lastStart = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const std::uint8_t kind = kindOf(name[i]);
-    if (kind & kSeparator) lastStart = i + 1;
-    refused |= (kind & kRefused) != 0;
-  }
-  if (isDosDevice(name.substr(lastStart))) {
-    parts.problem = NameProblem::deviceName;
-    return;
-  }
-  if (refused) {
-    parts.problem = NameProblem::badName;
-    return;
-  }
+  parts.problem = takeDriveOff(name);
+  if (parts.problem == NameProblem::none) parts.problem = characterProblemIn(name);
+  if (parts.problem != NameProblem::none) return;
   parts.absolute = !name.empty() && isSeparator(name.front());
-
-  // The components between separators, empty ones dropped.
-  const auto skipSeparators = [&](std::size_t at) {
-    while (at < name.size() && isSeparator(name[at])) ++at;
-    return at;
-  };
-  bool hasDots = false;
-  std::string_view piece;
-  for (std::size_t start = skipSeparators(0); start < name.size();) {
-    const Component component = componentAt(name, start);
-    piece = component.text;
-    start = skipSeparators(start + piece.size());
-    const bool isLast = start == name.size();
-    if (isLast && last == LastComponent::fileName && component.wildcard) {
-      parts.problem = NameProblem::badName;
-      return;
-    }
-    if (piece == "." || piece == "..") {
-      hasDots = true;
-      parts.components.push_back(piece);
-    } else {
-      std::optional<std::string_view> form = shortFormIn(component);
-      // A host directory with a longer name than DOS allows is looked up
-      // under its full name, never under a cut one, so host paths can be
-      // named; the file's own name must be one DOS can hold.
-      if (!form && !isLast && component.shapedAsShortName() && component.tooLong()) form = piece;
-      if (!form) {
-        parts.problem = NameProblem::badName;
-        return;
-      }
-      parts.components.push_back(*form);
-    }
-    parts.typed.push_back(piece);
-  }
-  if (hasDots) foldDots(parts, piece == "." || piece == "..");
+  parts.problem = takeComponents(name, last, parts);
 }
 
 bool isShortName(std::string_view hostName) {
