@@ -252,6 +252,17 @@ class DosFiles {
                                   std::optional<struct stat>& directoryInfo,
                                   std::string_view wanted, bool directoriesOnly,
                                   NameUse use = NameUse::existingFile) const;
+  // The steps of matchEntry (dos_files_names.cc), each into its one match:
+  // a look at one entry, whether a match will do, and the spellings tried
+  // when the exact name was no match.
+  void lookAt(std::optional<Match>& found, const std::string& directory,
+              std::string_view entry) const;
+  static bool suits(const Match& match, bool directoriesOnly);
+  void takeUpperCaseGuess(std::optional<Match>& found, const std::string& directory,
+                          std::string_view wanted, bool directoriesOnly) const;
+  void takeOtherSpelling(std::optional<Match>& found, const std::string& directory,
+                         const std::vector<std::string>& candidates, std::string_view wanted,
+                         bool directoriesOnly) const;
   /// The names in `directory` that equal `wanted` without regard to case,
   /// from the kept listing checked against the directory's stat (made here
   /// when not known); nothing when the directory cannot be looked at.
