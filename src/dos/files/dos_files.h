@@ -288,6 +288,11 @@ class DosFiles {
   /// with the listing's condition: the name may be taken in another
   /// spelling. Gives none when the lookup was whole.
   DosError refuseUnlisted(const ResolvedName& name);
+  // The steps of createReplacement before its record: the checks on the
+  // name, then the file opened, unnamed (`hiddenPath` left empty) or under
+  // a hidden name.
+  DosError refuseReplacing(const ResolvedName& name);
+  DosResult<int> openReplacement(const ResolvedName& name, std::string& hiddenPath);
   /// Removes the hidden files beside targetPath, in its directory, that
   /// runs which are gone left while they replaced it.
   void clearLeftovers(const std::string& directory, const std::string& targetPath);
