@@ -17,7 +17,7 @@ bool isFormatLetter(const std::string& word) { return formatOfLetter(word) != nu
 // The wildcard the shell would expand into this name: its directory, a star
 // and its extension ("SUB/A.WAV" gives "SUB/*.WAV").
 std::string patternOf(const std::string& name) {
-  const std::size_t bare = dos::directoryPartOf(name).size();
+  const std::size_t bare = dos::splitPattern(name).folder.size();
   const std::size_t dot = name.find_last_of('.');
   const bool hasExtension = dot != std::string::npos && dot >= bare;
   return name.substr(0, bare) + "*" + (hasExtension ? name.substr(dot) : "");
@@ -106,8 +106,9 @@ std::optional<std::string> blankNameCause(const std::vector<std::string>& hostAr
     if (name.find_first_of(" \t") == std::string::npos || !shapedAsName) continue;
     // The link stands beside the file, under a short name not yet taken
     // there, and points to it by its bare name.
-    const std::string_view directory = dos::directoryPartOf(name);
-    const std::string_view bare = std::string_view(name).substr(directory.size());
+    const dos::PatternParts split = dos::splitPattern(name);
+    const std::string_view directory = split.folder;
+    const std::string_view bare = split.file;
     std::vector<std::string> listed;
     std::string linkFolder;
     const dos::ResolvedName folder = files.resolve(std::string(directory) + ".");

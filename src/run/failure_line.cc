@@ -105,7 +105,7 @@ std::string brokenRules(const dos::BrokenNameRules& broken) {
 // (FROMSND*.WAV, where the user typed fromsnd\*.wav unquoted and the shell
 // took the backslash); npos when none does.
 std::size_t wildcardAfterLetters(std::string_view word) {
-  const std::size_t filePart = dos::directoryPartOf(word).size();
+  const std::size_t filePart = dos::splitPattern(word).folder.size();
   const std::size_t wildcard = word.find_first_of("*?", filePart);
   if (wildcard == std::string_view::npos) return wildcard;
   const std::string_view before = word.substr(filePart, wildcard - filePart);

@@ -39,7 +39,7 @@ void takeResult(const dos::RegisterRecord& out, RunState& state, const OutputPat
 std::string directoryPrefixOf(const std::string& inputPattern) {
   // The host takes a slash as a separator too; a drive letter is no
   // directory, so C:*.WAV has no prefix.
-  return std::string(dos::directoryPartOf(inputPattern));
+  return std::string(dos::splitPattern(inputPattern).folder);
 }
 
 void clearTransferArea(RunState& state) {

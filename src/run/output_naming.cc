@@ -24,8 +24,9 @@ OutputPattern::OutputPattern(std::string_view typedPattern) : typed_(typedPatter
   trailing_ = typedPattern.substr(std::min(typedPattern.size(), leading + outputPattern.size()));
   // A backslash or slash separates the directory; a drive letter does not:
   // C:*.VOC is all file part.
-  directory_ = dos::directoryPartOf(outputPattern);
-  file_ = dos::lastComponentOf(outputPattern);
+  const dos::PatternParts parts = dos::splitPattern(outputPattern);
+  directory_ = parts.folder;
+  file_ = parts.file;
 }
 
 void OutputPattern::putName(std::string_view foundName, std::string& target) const {

@@ -252,6 +252,17 @@ class DosFiles {
                                   std::optional<struct stat>& directoryInfo,
                                   std::string_view wanted, bool directoriesOnly,
                                   NameUse use = NameUse::existingFile) const;
+  // The steps of matchEntry (dos_files_names.cc), each into its one match:
+  // a look at one entry, whether a match will do, and the spellings tried
+  // when the exact name was no match.
+  void lookAt(std::optional<Match>& found, const std::string& directory,
+              std::string_view entry) const;
+  static bool suits(const Match& match, bool directoriesOnly);
+  void takeUpperCaseGuess(std::optional<Match>& found, const std::string& directory,
+                          std::string_view wanted, bool directoriesOnly) const;
+  void takeOtherSpelling(std::optional<Match>& found, const std::string& directory,
+                         const std::vector<std::string>& candidates, std::string_view wanted,
+                         bool directoriesOnly) const;
   /// The names in `directory` that equal `wanted` without regard to case,
   /// from the kept listing checked against the directory's stat (made here
   /// when not known); nothing when the directory cannot be looked at.
@@ -277,6 +288,11 @@ class DosFiles {
   /// with the listing's condition: the name may be taken in another
   /// spelling. Gives none when the lookup was whole.
   DosError refuseUnlisted(const ResolvedName& name);
+  // The steps of createReplacement before its record: the checks on the
+  // name, then the file opened, unnamed (`hiddenPath` left empty) or under
+  // a hidden name.
+  DosError refuseReplacing(const ResolvedName& name);
+  DosResult<int> openReplacement(const ResolvedName& name, std::string& hiddenPath);
   /// Removes the hidden files beside targetPath, in its directory, that
   /// runs which are gone left while they replaced it.
   void clearLeftovers(const std::string& directory, const std::string& targetPath);

@@ -29,6 +29,26 @@ std::optional<std::vector<std::string>> DosFiles::spellingsIn(
 
 std::string_view DosFiles::Match::name() const { return lastHostComponent(path); }
 
+namespace {
+
+bool isListed(const std::vector<std::string>& candidates, std::string_view wanted) {
+  return std::find(candidates.begin(), candidates.end(), wanted) != candidates.end();
+}
+
+}  // namespace
+
+bool DosFiles::suits(const Match& match, bool directoriesOnly) {
+  return !directoriesOnly || (match.statted && S_ISDIR(match.info.st_mode));
+}
+
+void DosFiles::lookAt(std::optional<Match>& found, const std::string& directory,
+                      std::string_view entry) const {
+  found.emplace();
+  found->path = childPath(directory, entry);
+  found->statted = host_.stat(found->path.c_str(), &found->info) == 0;
+  if (!found->statted && errno != ENOENT && errno != ENOTDIR) unlookedErrno_ = errno;
+}
+
 std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory,
                                                   std::optional<struct stat>& directoryInfo,
                                                   std::string_view wanted,
@@ -36,15 +56,6 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
   // Every way out gives this one match (or none), which is then built in
   // the caller's place.
   std::optional<Match> found;
-  const auto fits = [&] {
-    return !directoriesOnly || (found->statted && S_ISDIR(found->info.st_mode));
-  };
-  const auto look = [&](std::string_view entry) {
-    found.emplace();
-    found->path = childPath(directory, entry);
-    found->statted = host_.stat(found->path.c_str(), &found->info) == 0;
-    if (!found->statted && errno != ENOENT && errno != ENOTDIR) unlookedErrno_ = errno;
-  };
   // A new file's name is usually free: where the directory's listing is
   // kept, the directory's stat, which checks the listing anyway, says so
   // without a stat of the name. Should another process make the name after
@@ -52,24 +63,15 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
   const bool listingFirst = use == NameUse::newFile && listings_.holds(directory);
   std::optional<std::vector<std::string>> candidates;
   if (listingFirst) candidates = spellingsIn(directory, directoryInfo, wanted);
-  const auto listed = [&] {
-    return std::find(candidates->begin(), candidates->end(), wanted) != candidates->end();
-  };
   // Otherwise the exact name, when it is there, wins over every other
   // spelling: one stat instead of looking through the directory.
-  if (!candidates || listed()) {
-    look(wanted);
-    if (found->statted && fits()) return found;
+  if (!candidates || isListed(*candidates, wanted)) {
+    lookAt(found, directory, wanted);
+    if (found->statted && suits(*found, directoriesOnly)) return found;
   }
   if (!listingFirst) candidates = spellingsIn(directory, directoryInfo, wanted);
   if (!candidates) {
-    // A directory that cannot be listed is asked for the upper-case name.
-    const std::string guess = upperCase(wanted);
-    if (guess != wanted) {
-      look(guess);
-      if (found->statted && fits()) return found;
-    }
-    found.reset();
+    takeUpperCaseGuess(found, directory, wanted, directoriesOnly);
     return found;
   }
   // Without regard to case: the exact name first (even one that cannot be
@@ -77,18 +79,35 @@ std::optional<DosFiles::Match> DosFiles::matchEntry(const std::string& directory
   // listing read after the exact name's stat missed it holds the name when
   // another process made it in between: it is looked at once more, so that
   // a file just made is not taken for one that cannot be looked at.
-  if (listed() && !directoriesOnly) {
+  if (isListed(*candidates, wanted) && !directoriesOnly) {
     // Listed, so the exact name was looked at above: found is its match.
-    if (!found->statted && !listingFirst) look(wanted);
+    if (!found->statted && !listingFirst) lookAt(found, directory, wanted);
     return found;
   }
-  for (const std::string& name : *candidates) {
-    if (name == wanted) continue;
-    look(name);
-    if (fits()) return found;
+  takeOtherSpelling(found, directory, *candidates, wanted, directoriesOnly);
+  return found;
+}
+
+void DosFiles::takeUpperCaseGuess(std::optional<Match>& found, const std::string& directory,
+                                  std::string_view wanted, bool directoriesOnly) const {
+  // A directory that cannot be listed is asked for the upper-case name.
+  const std::string guess = upperCase(wanted);
+  if (guess != wanted) {
+    lookAt(found, directory, guess);
+    if (found->statted && suits(*found, directoriesOnly)) return;
   }
   found.reset();
-  return found;
+}
+
+void DosFiles::takeOtherSpelling(std::optional<Match>& found, const std::string& directory,
+                                 const std::vector<std::string>& candidates,
+                                 std::string_view wanted, bool directoriesOnly) const {
+  for (const std::string& name : candidates) {
+    if (name == wanted) continue;
+    lookAt(found, directory, name);
+    if (suits(*found, directoriesOnly)) return;
+  }
+  found.reset();
 }
 
 /// The directories of a name walked on the host, as far as they go.

@@ -58,20 +58,16 @@ DosFiles::PendingEntry* DosFiles::pendingFor(const std::string& targetPath) {
   return const_cast<PendingEntry*>(std::as_const(*this).pendingFor(targetPath));
 }
 
-DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement& made) {
-  made = Replacement{};
+DosError DosFiles::refuseReplacing(const ResolvedName& name) {
   if (name.problem != NameProblem::none)
-    return {-1, fail(name.problem == NameProblem::unknownDrive ? DosError::unknownUnit
-                                                               : DosError::pathNotFound)};
+    return fail(name.problem == NameProblem::unknownDrive ? DosError::unknownUnit
+                                                          : DosError::pathNotFound);
   // A dangling link, or another entry that is no file, keeps its name.
-  if (name.nameTaken && !name.fileExists) return {-1, fail(DosError::fileExists)};
-  if (const DosError refused = refuseUnlisted(name); refused != DosError::none)
-    return {-1, refused};
-  // Leftovers of killed runs go first: their count may be ours.
-  if (name.fileExists) clearLeftovers(name.hostDirectory, name.hostPath);
-  const std::optional<struct stat> before = directoryBeforeCreation(name);
-  lookedUp_.reset();
-  Pending pending{{}, -1, before};
+  if (name.nameTaken && !name.fileExists) return fail(DosError::fileExists);
+  return refuseUnlisted(name);
+}
+
+DosResult<int> DosFiles::openReplacement(const ResolvedName& name, std::string& hiddenPath) {
   int fd = -1;
   if (name.fileExists) {
     // The file replaced must be one that could have been written in its
@@ -87,13 +83,11 @@ DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement
     fd = host_.open(name.hostDirectory.c_str(), O_RDWR | O_TMPFILE | kHostOpenFlags, 0666);
     if (fd < 0 && !unnamedFilesUnavailable(errno))
       return {-1, failCreation(errno, name.hostDirectory)};
-    pending.fd = fd;
   }
   const mode_t mode = name.fileExists ? name.mode : 0666;
   for (int tries = 0; fd < 0; ++tries) {
-    pending.hiddenPath =
-        childPath(name.hostDirectory, hiddenName(++replacementsMade_, name.hostPath));
-    fd = host_.open(pending.hiddenPath.c_str(),
+    hiddenPath = childPath(name.hostDirectory, hiddenName(++replacementsMade_, name.hostPath));
+    fd = host_.open(hiddenPath.c_str(),
                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kHostOpenFlags, mode);
     if (fd < 0 && (errno != EEXIST || tries + 1 == kHiddenNameTries))
       return {-1, failCreation(errno, name.hostDirectory)};
@@ -103,9 +97,26 @@ DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement
   if (name.fileExists && host_.fchmod(fd, mode) != 0) {
     const int hostErrno = errno;
     host_.close(fd);
-    host_.unlink(pending.hiddenPath.c_str());
+    host_.unlink(hiddenPath.c_str());
     return {-1, failCreation(hostErrno, name.hostDirectory)};
   }
+  return {fd, DosError::none};
+}
+
+DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement& made) {
+  made = Replacement{};
+  if (const DosError refused = refuseReplacing(name); refused != DosError::none)
+    return {-1, refused};
+  // Leftovers of killed runs go first: their count may be ours.
+  if (name.fileExists) clearLeftovers(name.hostDirectory, name.hostPath);
+  const std::optional<struct stat> before = directoryBeforeCreation(name);
+  lookedUp_.reset();
+  Pending pending{{}, -1, before};
+  const DosResult<int> opened = openReplacement(name, pending.hiddenPath);
+  if (!opened.ok()) return opened;
+  const int fd = opened.value;
+  if (pending.hiddenPath.empty()) pending.fd = fd;  // unnamed
+
   made.targetPath = name.hostPath;
   made.directory = name.hostDirectory;
   made.hiddenPath = pending.hiddenPath;

@@ -71,10 +71,6 @@ bool isShortNameCharacter(char c) {
   return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
 }
 
-// The longest name part and extension of an 8.3 name.
-constexpr std::size_t kNameLength = 8;
-constexpr std::size_t kExtensionLength = 3;
-
 /// A component of a name as its checks see it, from one look at its
 /// characters.
 struct Component {
@@ -91,7 +87,7 @@ struct Component {
   /// its start.
   bool shapedAsShortName() const { return !text.empty() && text.front() != '.' && !secondDot; }
   bool tooLong() const {
-    return nameLength() > kNameLength || extensionLength() > kExtensionLength;
+    return nameLength() > kNameWidth || extensionLength() > kExtensionWidth;
   }
 };
 
@@ -165,6 +161,74 @@ void foldDots(NameParts& parts, bool endsInDots) {
   parts.typed = std::move(typed);
 }
 
+/// A device named in front of the name (KYBD: and the like) or a drive
+/// other than C:; a drive C: is taken off the name.
+NameProblem takeDriveOff(std::string_view& name) {
+  // Every one of these device names is four letters and a colon.
+  if (name.size() >= 5 && name[4] == ':') {
+    for (std::string_view device : kDeviceNames) {
+      if (equalsIgnoringCase(name.substr(0, device.size()), device))
+        return NameProblem::deviceName;
+    }
+  }
+  if (name.size() >= 2 && name[1] == ':' && isLetter(name[0])) {
+    if (upperCase(name[0]) != 'C') return NameProblem::unknownDrive;
+    name.remove_prefix(2);
+  }
+  return NameProblem::none;
+}
+
+/// A last component that names a device DOS knows, or a character DOS
+/// refuses anywhere in the name.
+NameProblem characterProblemIn(std::string_view name) {
+  // One look at every character: whether DOS refuses one, and where the
+  // last component begins.
+  bool refused = false;
+  std::size_t lastStart = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const std::uint8_t kind = kindOf(name[i]);
+    if (kind & kSeparator) lastStart = i + 1;
+    refused |= (kind & kRefused) != 0;
+  }
+  if (isDosDevice(name.substr(lastStart))) return NameProblem::deviceName;
+  return refused ? NameProblem::badName : NameProblem::none;
+}
+
+/// The components between separators, empty ones dropped, each in its 8.3
+/// form, into `parts`, and the dots among them folded; badName, with the
+/// components taken so far, at the first one DOS cannot hold.
+NameProblem takeComponents(std::string_view name, LastComponent last, NameParts& parts) {
+  const auto skipSeparators = [&](std::size_t at) {
+    while (at < name.size() && isSeparator(name[at])) ++at;
+    return at;
+  };
+  bool hasDots = false;
+  std::string_view piece;
+  for (std::size_t start = skipSeparators(0); start < name.size();) {
+    const Component component = componentAt(name, start);
+    piece = component.text;
+    start = skipSeparators(start + piece.size());
+    const bool isLast = start == name.size();
+    if (isLast && last == LastComponent::fileName && component.wildcard)
+      return NameProblem::badName;
+    if (piece == "." || piece == "..") {
+      hasDots = true;
+      parts.components.push_back(piece);
+    } else {
+      std::optional<std::string_view> form = shortFormIn(component);
+      // A host directory with a longer name than DOS allows is looked up
+      // under its full name, never under a cut one, so host paths can be
+      // named; the file's own name must be one DOS can hold.
+      if (!form && !isLast && component.shapedAsShortName() && component.tooLong()) form = piece;
+      if (!form) return NameProblem::badName;
+      parts.components.push_back(*form);
+    }
+    parts.typed.push_back(piece);
+  }
+  if (hasDots) foldDots(parts, piece == "." || piece == "..");
+  return NameProblem::none;
+}
+
 }  // namespace
 
 std::string upperCase(std::string_view text) {
@@ -187,8 +251,15 @@ std::string_view lastComponentOf(std::string_view name) {
   return name.substr(start);
 }
 
-std::string_view directoryPartOf(std::string_view name) {
-  return name.substr(0, name.size() - lastComponentOf(name).size());
+PatternParts splitPattern(std::string_view pattern) {
+  PatternParts parts;
+  parts.file = lastComponentOf(pattern);
+  parts.folder = pattern.substr(0, pattern.size() - parts.file.size());
+  std::size_t searched = parts.folder.size();
+  if (searched == 0 && pattern.size() >= 2 && pattern[1] == ':') searched = 2;
+  parts.searchedFolder = pattern.substr(0, searched);
+  parts.searchedFile = pattern.substr(searched);
+  return parts;
 }
 
 std::string_view withoutSurroundingBlanks(std::string_view name) {
@@ -218,75 +289,11 @@ void takeNameApart(std::string_view name, LastComponent last, NameParts& parts) 
     parts.problem = NameProblem::empty;
     return;
   }
-  // Every one of these device names is four letters and a colon.
-  if (name.size() >= 5 && name[4] == ':') {
-    for (std::string_view device : kDeviceNames) {
-      if (equalsIgnoringCase(name.substr(0, device.size()), device)) {
-        parts.problem = NameProblem::deviceName;
-        return;
-      }
-    }
-  }
-  if (name.size() >= 2 && name[1] == ':' && isLetter(name[0])) {
-    if (upperCase(name[0]) != 'C') {
-      parts.problem = NameProblem::unknownDrive;
-      return;
-    }
-    name.remove_prefix(2);
-  }
-  // One look at every character: whether DOS refuses one, and where the
-  // last component begins.
-  bool refused = false;
-  std::size_t lastStart = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const std::uint8_t kind = kindOf(name[i]);
-    if (kind & kSeparator) lastStart = i + 1;
-    refused |= (kind & kRefused) != 0;
-  }
-  if (isDosDevice(name.substr(lastStart))) {
-    parts.problem = NameProblem::deviceName;
-    return;
-  }
-  if (refused) {
-    parts.problem = NameProblem::badName;
-    return;
-  }
+  parts.problem = takeDriveOff(name);
+  if (parts.problem == NameProblem::none) parts.problem = characterProblemIn(name);
+  if (parts.problem != NameProblem::none) return;
   parts.absolute = !name.empty() && isSeparator(name.front());
-
-  // The components between separators, empty ones dropped.
-  const auto skipSeparators = [&](std::size_t at) {
-    while (at < name.size() && isSeparator(name[at])) ++at;
-    return at;
-  };
-  bool hasDots = false;
-  std::string_view piece;
-  for (std::size_t start = skipSeparators(0); start < name.size();) {
-    const Component component = componentAt(name, start);
-    piece = component.text;
-    start = skipSeparators(start + piece.size());
-    const bool isLast = start == name.size();
-    if (isLast && last == LastComponent::fileName && component.wildcard) {
-      parts.problem = NameProblem::badName;
-      return;
-    }
-    if (piece == "." || piece == "..") {
-      hasDots = true;
-      parts.components.push_back(piece);
-    } else {
-      std::optional<std::string_view> form = shortFormIn(component);
-      // A host directory with a longer name than DOS allows is looked up
-      // under its full name, never under a cut one, so host paths can be
-      // named; the file's own name must be one DOS can hold.
-      if (!form && !isLast && component.shapedAsShortName() && component.tooLong()) form = piece;
-      if (!form) {
-        parts.problem = NameProblem::badName;
-        return;
-      }
-      parts.components.push_back(*form);
-    }
-    parts.typed.push_back(piece);
-  }
-  if (hasDots) foldDots(parts, piece == "." || piece == "..");
+  parts.problem = takeComponents(name, last, parts);
 }
 
 bool isShortName(std::string_view hostName) {
@@ -296,8 +303,9 @@ bool isShortName(std::string_view hostName) {
   const std::string_view name = hostName.substr(0, dot);
   const std::string_view extension =
       dot == std::string_view::npos ? std::string_view() : hostName.substr(dot + 1);
-  if (name.empty() || name.size() > 8) return false;
-  if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) return false;
+  if (name.empty() || name.size() > kNameWidth) return false;
+  if (dot != std::string_view::npos && (extension.empty() || extension.size() > kExtensionWidth))
+    return false;
   for (char c : name)
     if (!isShortNameCharacter(c)) return false;
   for (char c : extension)

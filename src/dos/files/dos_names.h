@@ -2,6 +2,7 @@
 // checks DOS makes on every character, and the 8.3 form of a component.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,14 @@
 #include "dos/files/dos_error.h"
 
 namespace pelatone::dos {
+
+/// The widths of an 8.3 name: at most 8 characters before the dot and 3
+/// after it.
+inline constexpr std::size_t kNameWidth = 8;
+inline constexpr std::size_t kExtensionWidth = 3;
+/// The longest 8.3 name as text, its dot included; a name zero-padded to
+/// it is compared and moved in place.
+inline constexpr std::size_t kDottedNameWidth = kNameWidth + 1 + kExtensionWidth;
 
 /// Why a name cannot be used as a DOS file name.
 enum class NameProblem {
@@ -63,9 +72,23 @@ struct ParsedName {
 /// The text after a name's last backslash or slash: its last component (a
 /// drive letter in front of it stays part of it).
 std::string_view lastComponentOf(std::string_view name);
-/// The text up to and with a name's last backslash or slash; empty when it
-/// has none.
-std::string_view directoryPartOf(std::string_view name);
+
+/// A search pattern (or a name) taken apart into its folder and its file
+/// part, each a part of the pattern's text.
+struct PatternParts {
+  /// Up to and with the last backslash or slash; empty when there is none.
+  /// A drive letter is no folder: C:*.WAV has none, and a name made from
+  /// the pattern keeps the drive where it was typed.
+  std::string_view folder;
+  /// The rest: the last component, a drive in front of it included.
+  std::string_view file;
+  /// What a search looks in and what it matches names against: the folder
+  /// and the file part, except that a pattern with no folder whose second
+  /// character is a colon looks in its first two (C: of C:*.WAV).
+  std::string_view searchedFolder;
+  std::string_view searchedFile;
+};
+PatternParts splitPattern(std::string_view pattern);
 
 /// A typed name without the blanks before and after it, which DOS drops.
 std::string_view withoutSurroundingBlanks(std::string_view name);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pelatone::dos {
@@ -124,6 +126,31 @@ TEST(DosNames, TakesThePathApart) {
   EXPECT_EQ(parsed.components, components);
   EXPECT_EQ(parsed.typed[1], "Long-Directory");
   EXPECT_FALSE(parseDosName("C:BELL.WAV").absolute);
+}
+
+// One split for every use: a name made from the pattern keeps a drive where
+// it was typed, a search looks in it when no folder is named.
+TEST(DosNames, SplitsAPatternIntoFolderAndFilePart) {
+  // Each pattern with its folder, file part, searched folder and searched
+  // file part.
+  using Parts = std::array<std::string_view, 4>;
+  const std::pair<const char*, Parts> cases[] = {
+      {"*.WAV", {"", "*.WAV", "", "*.WAV"}},
+      {"C:*.WAV", {"", "C:*.WAV", "C:", "*.WAV"}},
+      {"1:*.WAV", {"", "1:*.WAV", "1:", "*.WAV"}},
+      {"C:\\SND\\*.WAV", {"C:\\SND\\", "*.WAV", "C:\\SND\\", "*.WAV"}},
+      {"SND/A\\B?.VOC", {"SND/A\\", "B?.VOC", "SND/A\\", "B?.VOC"}},
+      {"SUB\\C:X.WAV", {"SUB\\", "C:X.WAV", "SUB\\", "C:X.WAV"}},
+      {"/tmp/", {"/tmp/", "", "/tmp/", ""}},
+      {"C:", {"", "C:", "C:", ""}},
+      {"", {"", "", "", ""}},
+  };
+  for (const auto& [pattern, expected] : cases) {
+    const PatternParts parts = splitPattern(pattern);
+    EXPECT_EQ((Parts{parts.folder, parts.file, parts.searchedFolder, parts.searchedFile}),
+              expected)
+        << pattern;
+  }
 }
 
 // "." and ".." are resolved within the name, whether or not the

@@ -22,8 +22,8 @@ std::vector<std::string_view> partsOf(std::string_view name) {
 
 bool isLongerThan83(std::string_view component) {
   const std::size_t dot = component.find('.');
-  if (dot == std::string_view::npos) return component.size() > 8;
-  return dot > 8 || component.size() - dot - 1 > 3;
+  if (dot == std::string_view::npos) return component.size() > kNameWidth;
+  return dot > kNameWidth || component.size() - dot - 1 > kExtensionWidth;
 }
 
 BrokenNameRules brokenRulesOf(std::string_view name) {

@@ -56,10 +56,9 @@ bool isTaken(const std::string& name, const std::vector<std::string>& taken) {
 UnseenNames longNamesMatching(const DosFiles& files, std::string_view pattern) {
   UnseenNames unseen;
   pattern = withoutSurroundingBlanks(pattern);
-  std::size_t split = directoryPartOf(pattern).size();
-  if (split == 0 && pattern.size() >= 2 && pattern[1] == ':') split = 2;
-  const std::string_view filePart = pattern.substr(split);
-  const ResolvedName directory = files.resolve(std::string(pattern.substr(0, split)) + ".");
+  const PatternParts parts = splitPattern(pattern);
+  const std::string_view filePart = parts.searchedFile;
+  const ResolvedName directory = files.resolve(std::string(parts.searchedFolder) + ".");
   if (filePart.empty() || directory.problem != NameProblem::none || !directory.directoryExists)
     return unseen;
   DosResult<std::vector<std::string>> listed = files.namesIn(directory);
@@ -78,16 +77,17 @@ UnseenNames longNamesMatching(const DosFiles& files, std::string_view pattern) {
 
 std::string shortNameFor(std::string_view hostName, const std::vector<std::string>& taken) {
   const std::size_t dot = hostName.rfind('.');
-  std::string stem = shortPart(hostName.substr(0, dot), 8);
+  std::string stem = shortPart(hostName.substr(0, dot), kNameWidth);
   if (stem.empty()) stem = "SOUND";
   const std::string extension =
-      dot == std::string_view::npos ? std::string() : shortPart(hostName.substr(dot + 1), 3);
+      dot == std::string_view::npos ? std::string()
+                                    : shortPart(hostName.substr(dot + 1), kExtensionWidth);
   const auto named = [&](const std::string& base) {
     return extension.empty() ? base : base + "." + extension;
   };
   std::string name = named(stem);
   for (char n = '1'; n <= '9' && (isTaken(name, taken) || !isShortName(name)); ++n)
-    name = named(stem.substr(0, 6) + "~" + n);
+    name = named(stem.substr(0, kNameWidth - 2) + "~" + n);  // room for ~1 to ~9
   return name;
 }
 

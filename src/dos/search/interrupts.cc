@@ -115,8 +115,10 @@ RegisterRecord Interrupts::call(int number, const RegisterRecord& in, DataSegmen
     if (step.status != SearchStatus::found) {
       setCarry(out, errorCodeFor(step.status));
     } else {
-      const std::string_view pattern = withoutSurroundingBlanks(text);
-      const std::string shown = paddedForm(pattern.substr(pattern.find_last_of("\\/:") + 1));
+      // The file part the search matched, without a drive of its own
+      // (SUB\C:*.WAV): the search took the drive, the area keeps the name.
+      const std::string_view searched = splitPattern(withoutSurroundingBlanks(text)).searchedFile;
+      const std::string shown = paddedForm(splitPattern(searched).searchedFile);
       const SegmentBytes area(data, transferAreaOffset_);
       fillSearch(area, shown, static_cast<std::uint8_t>(word(in.cx)));
       fillFound(area, step);

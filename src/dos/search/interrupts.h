@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dos/files/dos_files.h"
+#include "dos/files/dos_names.h"
 
 namespace pelatone::dos {
 
@@ -29,17 +30,18 @@ using DataSegment = std::array<std::uint8_t, 65536>;
 namespace transfer_area {
 inline constexpr std::size_t kDriveAt = 0;       // 3: drive C:
 inline constexpr std::size_t kPatternAt = 1;     // 11 bytes: the pattern in padded form
-inline constexpr std::size_t kPatternSize = 11;
+inline constexpr std::size_t kPatternSize = kNameWidth + kExtensionWidth;
 inline constexpr std::size_t kMaskAt = 12;       // the attribute mask asked for
+static_assert(kPatternAt + kPatternSize == kMaskAt);
 inline constexpr std::size_t kNextIndexAt = 13;  // 4 bytes: the next match to give
 inline constexpr std::size_t kSearchIdAt = 17;   // 4 bytes: which search
 inline constexpr std::size_t kAttributeAt = 21;
 inline constexpr std::size_t kTimeAt = 22;
 inline constexpr std::size_t kDateAt = 24;
 inline constexpr std::size_t kSizeAt = 26;
-/// The found name, NUL-padded to its 13 bytes.
+/// The found name, NUL-padded to its 13 bytes: the longest and a NUL.
 inline constexpr std::size_t kNameAt = 30;
-inline constexpr std::size_t kNameSize = 13;
+inline constexpr std::size_t kNameSize = kDottedNameWidth + 1;
 inline constexpr std::size_t kSize = kNameAt + kNameSize;
 }  // namespace transfer_area
 

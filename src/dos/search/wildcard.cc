@@ -25,10 +25,10 @@ void putPart(char* form, std::string_view part, std::size_t width) {
 PaddedForm paddedFormOf(std::string_view nameOrPattern) {
   PaddedForm form;
   const std::size_t dot = nameOrPattern.find('.');
-  putPart(form.data(), nameOrPattern.substr(0, dot), kPaddedNameWidth);
-  putPart(form.data() + kPaddedNameWidth,
+  putPart(form.data(), nameOrPattern.substr(0, dot), kNameWidth);
+  putPart(form.data() + kNameWidth,
           dot == std::string_view::npos ? std::string_view() : nameOrPattern.substr(dot + 1),
-          kPaddedExtensionWidth);
+          kExtensionWidth);
   return form;
 }
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "dos/files/dos_names.h"
+
 namespace pelatone::dos {
 
-/// The widths of a padded form's name part and extension.
-inline constexpr std::size_t kPaddedNameWidth = 8;
-inline constexpr std::size_t kPaddedExtensionWidth = 3;
-using PaddedForm = std::array<char, kPaddedNameWidth + kPaddedExtensionWidth>;
+/// The name part in its width, then the extension in its.
+using PaddedForm = std::array<char, kNameWidth + kExtensionWidth>;
 
 /// The 11-character form DOS compares: the name part in 8 characters and the
 /// extension in 3, upper case, padded with blanks; a "*" fills the rest of
