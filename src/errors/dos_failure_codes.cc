@@ -108,9 +108,5 @@ void raiseDosFailure(dos::DosFailure failure, std::optional<std::string> fileNam
   throw Failure(code, std::move(fileName), std::move(cause));
 }
 
-void raiseFilesFailure(const dos::DosFiles& files, DosStep step,
-                       std::optional<std::string> fileName) {
-  raiseDosFailure({files.extendedError(), step, files.hostErrno()}, std::move(fileName));
-}
 
 }  // namespace pelatone

@@ -38,10 +38,6 @@ int failureCodeFor(dos::DosFailure failure);
 /// the host's words, is the cause ("disk quota exceeded").
 [[noreturn]] void raiseDosFailure(dos::DosFailure failure,
                                   std::optional<std::string> fileName = std::nullopt);
-/// The same for the last failure of the files: its condition and the
-/// host's reason for it.
-[[noreturn]] void raiseFilesFailure(const dos::DosFiles& files, dos::DosStep step,
-                                    std::optional<std::string> fileName);
 
 /// The host's words for an errno, starting in lower case; empty for 0.
 std::string hostReason(int hostErrno);

@@ -117,14 +117,15 @@ class RecordFile {
   /// Reads the first records once; written ones keep what was stored.
   void readHead();
   void takeHandle(int handle, dos::Access access, std::string_view path);
-  /// Raises for the read, write, seek or close that just failed.
-  [[noreturn]] void raiseTransferFailure() const;
-  /// Raises for the write that just stopped short, closing the file first
-  /// when the disk is full.
-  [[noreturn]] void raiseWriteFailure();
+  /// Raises for the read, write, seek or close that just failed, as it
+  /// gave its failure.
+  [[noreturn]] void raiseTransferFailure(const dos::DosStatus& failed) const;
+  /// Raises for the write that just stopped short, as it gave its failure,
+  /// closing the file first when the disk is full.
+  [[noreturn]] void raiseWriteFailure(const dos::DosStatus& failed);
   /// Drops the handle and the buffer and closes the handle, giving the
   /// close's condition; the object is Closed either way.
-  dos::DosError release();
+  dos::DosStatus release();
   /// Drops the handle and the buffer; the object is Closed.
   void forget();
 

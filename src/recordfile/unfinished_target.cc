@@ -49,19 +49,18 @@ void keepCoveredBytes(RecordFile& workingFile, UnfinishedTarget& target) {
 void finishTarget(RecordFile& workingFile, UnfinishedTarget& target) {
   if (!target.replacement.empty()) {
     dos::DosFiles& files = workingFile.files();
-    if (files.replace(target.replacement) != DosError::none) {
+    if (const dos::DosStatus failed = files.replace(target.replacement); !failed.ok()) {
       // A copy that failed once it had the name stands there unfinished:
       // it is no copy to remove, and it is said so.
       if (target.replacement.unfinishedUnderName) {
-        const DosError condition = files.extendedError();
-        std::string cause = hostReason(files.hostErrno());
+        std::string cause = hostReason(failed.hostErrno);
         cause += std::string(cause.empty() ? "" : "; ") +
                  "the file that stood there is replaced by an unfinished copy";
         std::string path = target.path;
         forgetTarget(target);
-        raiseDosFailure(condition, DosStep::transferring, std::move(path), std::move(cause));
+        raiseDosFailure(failed.condition, DosStep::transferring, std::move(path), std::move(cause));
       }
-      raiseFilesFailure(files, DosStep::creating, target.path);
+      raiseDosFailure(failed.failure(DosStep::creating), target.path);
     }
   }
   // The conversion has the name: the old file it stands in for goes. Its
@@ -71,8 +70,8 @@ void finishTarget(RecordFile& workingFile, UnfinishedTarget& target) {
   if (!setAside.empty()) {
     dos::DosFiles& files = workingFile.files();
     const std::string hidden = setAside.hiddenPath;
-    if (files.discard(setAside) != DosError::none)
-      raiseFilesFailure(files, DosStep::creating, hidden);
+    if (const dos::DosStatus failed = files.discard(setAside); !failed.ok())
+      raiseDosFailure(failed.failure(DosStep::creating), hidden);
   }
 }
 
@@ -82,20 +81,19 @@ namespace {
 // on the way leaves the file as far as it got, and is given.
 DosError writeBack(dos::DosFiles& files, const UnfinishedTarget& target) {
   const dos::DosResult<int> opened = files.open(files.resolve(target.path), Access::readWrite);
-  if (!opened.ok()) return files.extendedError();
+  if (!opened.ok()) return opened.error.condition;
   const std::string& kept = *target.keptBytes;
   const auto* first = reinterpret_cast<const std::uint8_t*>(kept.data());
   DosError failed = files.seek(opened.value, 0);
   if (failed == DosError::none) {
     const dos::DosResult<std::size_t> written =
         files.write(opened.value, std::span<const std::uint8_t>(first, kept.size()));
-    if (!written.ok()) failed = files.extendedError();
+    if (!written.ok()) failed = written.error.condition;
   }
   // A header longer than the file made it longer: writing no bytes at the
   // old end cuts it there again.
-  if (failed == DosError::none && target.keptLength < kCoveredBytes &&
-      !files.write(opened.value, {}).ok())
-    failed = files.extendedError();
+  if (failed == DosError::none && target.keptLength < kCoveredBytes)
+    failed = files.write(opened.value, {}).error.condition;
   files.close(opened.value);
   return failed;
 }
@@ -107,22 +105,22 @@ std::optional<LeftBehind> abandonTarget(RecordFile& workingFile, UnfinishedTarge
   dos::DosFiles& files = workingFile.files();
   if (!target.replacement.empty()) {
     const std::string hidden = target.replacement.hiddenPath;
-    if (files.discard(target.replacement) != DosError::none)
+    if (const dos::DosStatus failed = files.discard(target.replacement); !failed.ok())
       left = LeftBehind{hidden, "as an unfinished copy for " + target.path + ": could not remove it",
-                        {files.extendedError(), DosStep::opening}};
+                        {failed.condition, DosStep::opening}};
   } else if (target.madeUnderItsName && !target.setAside.empty()) {
     // The old file goes back over the copy, in one step. A copy that the
     // program made under another spelling of the name goes first.
     const dos::ResolvedName made = files.resolve(target.path);
     if (made.fileExists && made.hostPath != target.setAside.targetPath) files.remove(made);
     const std::string hidden = target.setAside.hiddenPath;
-    if (files.putBack(target.setAside) != DosError::none)
+    if (const dos::DosStatus failed = files.putBack(target.setAside); !failed.ok())
       left = LeftBehind{hidden, "as the old file of " + target.path + ": could not put it back",
-                        {files.extendedError(), DosStep::opening}};
+                        {failed.condition, DosStep::opening}};
   } else if (target.madeUnderItsName) {
-    if (files.remove(files.resolve(target.path)) != DosError::none)
+    if (const dos::DosStatus failed = files.remove(files.resolve(target.path)); !failed.ok())
       left = LeftBehind{target.path, "as an unfinished copy: could not remove it",
-                        {files.extendedError(), DosStep::opening}};
+                        {failed.condition, DosStep::opening}};
   } else if (target.inPlace && target.keptBytes) {
     if (const DosError failed = writeBack(files, target); failed != DosError::none)
       left = LeftBehind{target.path, "with part of a new header: could not put back its first bytes",

@@ -97,7 +97,7 @@ struct EntryInfo {
 template <typename T>
 struct DosResult {
   T value{};
-  DosError error = DosError::none;
+  DosStatus error;
   /// The host's errno behind the error, where a host call failed.
   int hostErrno = 0;
   bool ok() const { return error == DosError::none; }
@@ -150,17 +150,17 @@ class DosFiles {
   /// step, over whatever stands there; on failure the file is removed.
   /// Either way it is then empty, unless the removal failed too, or the
   /// failure came once the file had the name (unfinishedUnderName).
-  DosError replace(Replacement& replacement);
+  DosStatus replace(Replacement& replacement);
   /// Removes the replacement; it is then empty, unless the removal failed.
-  DosError discard(Replacement& replacement);
+  DosStatus discard(Replacement& replacement);
   /// Moves an existing file under the name out of the way, to a hidden
   /// name beside it (dos_files_set_aside.cc): `aside` then holds the name
   /// (targetPath) and where the file waits (hiddenPath). discard removes
   /// it for good; putBack gives it its name again.
-  DosError setAside(const ResolvedName& name, Replacement& aside);
+  DosStatus setAside(const ResolvedName& name, Replacement& aside);
   /// Moves a file set aside back under its name, over whatever stands
   /// there, in one step; `aside` is then empty.
-  DosError putBack(Replacement& aside);
+  DosStatus putBack(Replacement& aside);
   /// A hidden file of a run that is gone, which clearing it could not
   /// remove: its host path and why.
   struct Unremoved {
@@ -171,11 +171,11 @@ class DosFiles {
   /// call (dos_files_leftovers.cc).
   std::vector<Unremoved> takeUnremovedLeftovers();
   /// INT 21h 3Eh.
-  DosError close(int handle);
+  DosStatus close(int handle);
   /// INT 21h 41h: removes the file.
-  DosError remove(const ResolvedName& name);
+  DosStatus remove(const ResolvedName& name);
   /// INT 21h 42h, AL=0: position from the start of the file.
-  DosError seek(int handle, std::uint32_t offset);
+  DosStatus seek(int handle, std::uint32_t offset);
   /// INT 21h 3Fh: reads at the position; gives the number of bytes moved.
   DosResult<std::size_t> read(int handle, std::span<std::uint8_t> bytes);
   /// INT 21h 40h: writes at the position; gives the number of bytes moved.
@@ -196,6 +196,11 @@ class DosFiles {
   /// The host's errno behind the last failure; 0 when it was no host
   /// call's (a name refused, a handle not open).
   int hostErrno() const { return lastHostErrno_; }
+  /// The host's errno behind the last failure when it failed with this
+  /// condition (a call's returned error), else 0.
+  int hostErrnoBehind(DosError condition) const {
+    return condition == lastError_ ? lastHostErrno_ : 0;
+  }
   /// How many calls have failed so far: a caller tells by it whether the
   /// extended error is that of a call it made.
   unsigned failures() const { return failures_; }
@@ -204,7 +209,7 @@ class DosFiles {
   /// its position; the source's size at its open says when the copy is
   /// complete. A failure (a full disk, a stop signal: stopRequested)
   /// leaves part of the data copied; its cause is the extended error.
-  DosError copy(int sourceHandle, int targetHandle);
+  DosStatus copy(int sourceHandle, int targetHandle);
   /// The length an open file had when it was opened (taken from the
   /// open's own stat, so it asks the host nothing); 0 for no open file.
   std::uint64_t lengthAtOpen(int handle);
@@ -272,11 +277,11 @@ class DosFiles {
   /// A new handle for a host file of the given length.
   int addHandle(int fd, std::uint64_t length);
   /// The condition of a failed host call that made or changed a name.
-  DosError failCreation(int hostErrno, const std::string& directory);
+  DosStatus failCreation(int hostErrno, const std::string& directory);
   /// A creation under a name whose directory could not be listed fails
   /// with the listing's condition: the name may be taken in another
   /// spelling. Gives none when the lookup was whole.
-  DosError refuseUnlisted(const ResolvedName& name);
+  DosStatus refuseUnlisted(const ResolvedName& name);
   /// Removes the hidden files beside targetPath, in its directory, that
   /// runs which are gone left while they replaced it.
   void clearLeftovers(const std::string& directory, const std::string& targetPath);
@@ -288,7 +293,7 @@ class DosFiles {
   void noteCreation(const ResolvedName& name, const std::optional<struct stat>& before,
                     bool created);
   OpenFile* find(int handle);
-  DosError fail(DosError condition, int hostErrno = 0);
+  DosStatus fail(DosError condition, int hostErrno = 0);
 
   /// The stat of a directory made by the latest lookup of a name in it.
   struct DirectoryStat {
@@ -332,7 +337,7 @@ class DosFiles {
   /// DIR shows a pending replacement under the name it takes.
   std::vector<PendingEntry> replacements_;
   const PendingEntry* pendingFor(const std::string& targetPath) const;
-  DosError failUnfinished(Replacement& replacement, const Pending& pending, int hostErrno);
+  DosStatus failUnfinished(Replacement& replacement, const Pending& pending, int hostErrno);
   PendingEntry* pendingFor(const std::string& targetPath);
   unsigned replacementsMade_ = 0;
   /// The name spellNewName spells: its DOS name without the blanks around

@@ -65,7 +65,7 @@ DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement
                                                                : DosError::pathNotFound)};
   // A dangling link, or another entry that is no file, keeps its name.
   if (name.nameTaken && !name.fileExists) return {-1, fail(DosError::fileExists)};
-  if (const DosError refused = refuseUnlisted(name); refused != DosError::none)
+  if (const DosStatus refused = refuseUnlisted(name); refused != DosError::none)
     return {-1, refused};
   // Leftovers of killed runs go first: their count may be ours.
   if (name.fileExists) clearLeftovers(name.hostDirectory, name.hostPath);
@@ -125,7 +125,7 @@ DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement
   return {handle, DosError::none};
 }
 
-DosError DosFiles::replace(Replacement& replacement) {
+DosStatus DosFiles::replace(Replacement& replacement) {
   PendingEntry* found = pendingFor(replacement.targetPath);
   if (!found) return fail(DosError::other);
   Pending pending = std::move(found->pending);
@@ -156,7 +156,7 @@ DosError DosFiles::replace(Replacement& replacement) {
   if (pending.fd >= 0 && host_.close(pending.fd) != 0) closeErrno = errno;
   if (moved == 0 && closeErrno != 0) return failUnfinished(replacement, pending, closeErrno);
   if (moved != 0) {
-    const DosError condition = failCreation(hostErrno, replacement.directory);
+    const DosStatus condition = failCreation(hostErrno, replacement.directory);
     listings_.forget(replacement.directory);
     if (pending.hiddenPath.empty() || host_.unlink(pending.hiddenPath.c_str()) == 0)
       replacement = Replacement{};
@@ -179,11 +179,11 @@ DosError DosFiles::replace(Replacement& replacement) {
 // A name that the link made is removed again. A file that stood under the
 // name (one made since the lookup, replaced by a hidden name) is gone: the
 // replacement says so, and that the name holds the unfinished file.
-DosError DosFiles::failUnfinished(Replacement& replacement, const Pending& pending,
+DosStatus DosFiles::failUnfinished(Replacement& replacement, const Pending& pending,
                                   int hostErrno) {
   listings_.forget(replacement.directory);
   const bool overAFile = !pending.hiddenPath.empty();
-  const DosError condition = fail(dosErrorFor(hostErrno, HostOperation::transfer), hostErrno);
+  const DosStatus condition = fail(dosErrorFor(hostErrno, HostOperation::transfer), hostErrno);
   if (!overAFile && host_.unlink(replacement.targetPath.c_str()) == 0) {
     replacement = Replacement{};
     return condition;
@@ -193,7 +193,7 @@ DosError DosFiles::failUnfinished(Replacement& replacement, const Pending& pendi
   return condition;
 }
 
-DosError DosFiles::discard(Replacement& replacement) {
+DosStatus DosFiles::discard(Replacement& replacement) {
   if (replacement.empty()) return DosError::none;
   if (PendingEntry* found = pendingFor(replacement.targetPath)) {
     // An unnamed file goes with its descriptor.

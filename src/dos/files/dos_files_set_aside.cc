@@ -19,7 +19,7 @@ constexpr int kHiddenNameTries = 16;
 
 }  // namespace
 
-DosError DosFiles::setAside(const ResolvedName& name, Replacement& aside) {
+DosStatus DosFiles::setAside(const ResolvedName& name, Replacement& aside) {
   aside = Replacement{};
   clearLeftovers(name.hostDirectory, name.hostPath);
   lookedUp_.reset();
@@ -42,7 +42,7 @@ DosError DosFiles::setAside(const ResolvedName& name, Replacement& aside) {
   }
 }
 
-DosError DosFiles::putBack(Replacement& aside) {
+DosStatus DosFiles::putBack(Replacement& aside) {
   if (aside.empty()) return DosError::none;
   lookedUp_.reset();
   listings_.forget(aside.directory);
