@@ -13,6 +13,7 @@ namespace pelatone {
 void abandonConversion(console::Console& console, RecordFile& workingFile,
                        UnfinishedTarget& unfinished) {
   workingFile.closeQuietly();
+  if (unfinished.path.empty()) return;
   if (const std::optional<LeftBehind> left = abandonTarget(workingFile, unfinished)) {
     console.noteLeftBehind(left->file, left->state + ": " +
                                            std::string(meaningOf(failureCodeFor(left->failure))));
@@ -29,7 +30,7 @@ ConversionOutcome convertFile(ConversionContext& context,
   UnfinishedTarget& unfinished = context.unfinished;
 
   // Nothing is left of an earlier conversion; should it be, it is abandoned.
-  if (!unfinished.path.empty()) abandonConversion(console, workingFile, unfinished);
+  abandonConversion(console, workingFile, unfinished);
 
   std::string& line = context.line;
   line.assign("Copying ").append(sourcePath).append(" to ").append(targetPath);

@@ -32,8 +32,10 @@ struct ConversionContext {
   SourceVetting vetting;
 };
 
-/// Closes the working file and abandons the unfinished target; a clean-up
-/// that fails too is told on standard error, with the file it left.
+/// The one way the working file's handle is given back when a conversion
+/// is left: closes the working file and abandons the unfinished target,
+/// if there is one; a clean-up that fails too is told on standard error,
+/// with the file it left.
 void abandonConversion(console::Console& console, RecordFile& workingFile,
                        UnfinishedTarget& unfinished);
 
