@@ -11,10 +11,10 @@
 namespace pelatone {
 
 void abandonConversion(console::Console& console, RecordFile& workingFile,
-                       UnfinishedTarget& unfinished) {
+                       ConversionTarget& target) {
   workingFile.closeQuietly();
-  if (unfinished.path.empty()) return;
-  if (const std::optional<LeftBehind> left = abandonTarget(workingFile, unfinished)) {
+  if (target.none()) return;
+  if (const std::optional<LeftBehind> left = target.abandon()) {
     console.noteLeftBehind(left->file, left->state + ": " +
                                            std::string(meaningOf(failureCodeFor(left->failure))));
   }
@@ -27,7 +27,7 @@ ConversionOutcome convertFile(ConversionContext& context,
   RecordFile& workingFile = context.workingFile;
   ConversionJob& job = context.job;
   HeaderFields& header = context.header;
-  UnfinishedTarget& unfinished = context.unfinished;
+  ConversionTarget& unfinished = context.target;
 
   // Nothing is left of an earlier conversion; should it be, it is abandoned.
   abandonConversion(console, workingFile, unfinished);
@@ -44,15 +44,15 @@ ConversionOutcome convertFile(ConversionContext& context,
   SourceVetting& vetting = context.vetting;
   vetting.begin(access);
   const bool refusedBefore = !console.copyShowsSource() &&
-                             vetting.refusesBeforeCopy(workingFile.files(), sourcePath);
+                             vetting.refusesBeforeCopy(context.files, sourcePath);
   dos::CommandOutcome copy;
   if (!refusedBefore) copy = console.copyFile(sourcePath, targetPath, &vetting);
   const bool declined = refusedBefore || copy.declined;
-  if (!declined) {
-    takeCopiedTarget(unfinished, workingFile, std::move(copy), sourcePath, targetPath);
-    // The copy holds the bytes its source was found to begin with.
-    if (vetting.looked()) workingFile.knowFirstBytes(vetting.head().rawBytes());
-  }
+  // The copy holds the bytes its source was found to begin with.
+  if (!declined)
+    unfinished.takeCopy(context.files, workingFile, std::move(copy), sourcePath, targetPath,
+                        vetting.looked() ? std::optional(vetting.head().rawBytes())
+                                         : std::nullopt);
   // A stop signal that came while the copy was made ends the run now that
   // the copy is known, so that it is removed.
   console.stopIfSignalled();
@@ -85,7 +85,7 @@ ConversionOutcome convertFile(ConversionContext& context,
     abandonConversion(console, workingFile, unfinished);
     return ConversionOutcome::formatRefused;
   }
-  keepCoveredBytes(workingFile, unfinished);
+  unfinished.keepCoveredBytes(workingFile);
   console.writeText(target->name);
   if (target->targetRefusalOf != nullptr) raiseIfRefused(target->targetRefusalOf(header));
   // A declined copy made nothing to write over: its refusal came above.
@@ -98,7 +98,7 @@ ConversionOutcome convertFile(ConversionContext& context,
   console.writeLine("...");
   console.writeLine("");
   workingFile.close();
-  finishTarget(workingFile, unfinished);
+  unfinished.finish();
   return ConversionOutcome::converted;
 }
 

@@ -100,9 +100,6 @@ class RecordFile {
   void closeQuietly();
 
   bool isOpen() const { return open_; }
-  /// The DOS files the record file works through, for the bookkeeping of
-  /// the conversion's target beside it.
-  dos::DosFiles& files() const { return files_; }
   /// The name of the file open, or of the last one an open was tried on;
   /// its failures carry this name.
   const std::string& path() const { return path_; }

@@ -87,7 +87,7 @@ void spellTarget(Program& p, const OutputPattern& typedOutput) {
 // handle is given back, and a conversion the run leaves unfinished leaves
 // no target behind that is not a finished conversion.
 void leaveConversion(Program& p) {
-  abandonConversion(p.console, p.workingFile, p.state.unfinished);
+  abandonConversion(p.console, p.workingFile, p.state.target);
 }
 
 // Closes what is open and gives the host back what the program changed.
@@ -163,7 +163,7 @@ bool convertMatches(Program& p) {
   if (s.foundName.empty()) raise(kFileNotFound, s.job.inputPattern);
   spellTarget(p, typedOutput);
 
-  ConversionContext context{console, p.workingFile, s.job, s.header, s.unfinished};
+  ConversionContext context{console, p.machine.files, p.workingFile, s.job, s.header, s.target};
   do {
     s.sourcePath.assign(s.directoryPrefix).append(s.foundName);
     s.converting = s.sourcePath;

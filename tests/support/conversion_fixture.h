@@ -59,8 +59,8 @@ struct ConversionFixture : ConsoleFixture {
   RecordFile workingFile{files};
   ConversionJob job;
   HeaderFields header;
-  UnfinishedTarget unfinished;
-  ConversionContext context{console, workingFile, job, header, unfinished};
+  ConversionTarget unfinished;
+  ConversionContext context{console, files, workingFile, job, header, unfinished};
 };
 
 }  // namespace pelatone::testing

@@ -1,0 +1,98 @@
+// The target of the conversion in progress, from the moment its copy is made
+// until its header is written and it has taken the output's name. The copy
+// is a replacement in the output's folder (a file without a name, or under a
+// hidden one) that takes the name only when it is finished, so that the name
+// holds what it held before or the finished conversion. A conversion
+// abandoned in between (a failure, a refused letter, the end of input,
+// Ctrl+C, a stop signal) removes the copy, or, for an input converted in
+// place, puts back the bytes that the header writer covered.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "dos/command/command_interpreter.h"
+#include "recordfile/record_file.h"
+
+namespace pelatone {
+
+/// The bytes from the file's start that a header writer may cover.
+inline constexpr std::size_t kCoveredBytes = RecordFile::headBytes;
+
+/// A clean-up that failed: the file it left, in what state, and why.
+struct LeftBehind {
+  std::string file;
+  std::string state;
+  dos::DosFailure failure;
+};
+
+/// None until it is made from a copy; none again once it is finished or
+/// abandoned. It works on the files beside the working file, which need
+/// not be open, through the DOS files it was made with.
+class ConversionTarget {
+ public:
+  /// Becomes what stands under targetPath once the copy from sourcePath is
+  /// made: the input itself, or the copy, whose replacement it takes over.
+  /// The copy says which when it knows; otherwise the two names are
+  /// compared on the host. A copy kept open is taken over by the working
+  /// file, with the source's first bytes when they were read before the
+  /// copy (the copy holds the same).
+  void takeCopy(dos::DosFiles& files, RecordFile& workingFile, dos::CommandOutcome&& copy,
+                const std::string& sourcePath, const std::string& targetPath,
+                std::optional<std::span<const std::uint8_t>> sourceFirstBytes);
+
+  /// In place: keeps the bytes the header writers may cover, before they
+  /// write, from the record file's read of them. Raises as the record file
+  /// does when the file cannot be read, so that nothing is written that
+  /// could not be put back.
+  void keepCoveredBytes(RecordFile& workingFile);
+
+  /// The conversion is written and closed: its copy takes the target's
+  /// name. Raises when it cannot (the copy is then removed, or left set for
+  /// the clean-up); the target is none once it has.
+  void finish();
+
+  /// Abandons the conversion: removes the copy, or writes back the kept
+  /// bytes of one converted in place and gives it its length again. Never
+  /// raises (the report of the failure comes all the same); the target is
+  /// then none. Gives what was left when the clean-up failed too. The
+  /// working file must be closed.
+  std::optional<LeftBehind> abandon();
+
+  /// True when there is no target (none made, or it is done with).
+  bool none() const { return path_.empty(); }
+  /// The target's name as the copy was given it; empty when there is none.
+  const std::string& path() const { return path_; }
+
+  bool operator==(const ConversionTarget&) const = default;
+
+ private:
+  /// The target is none; its path keeps its room for the next file's name.
+  void forget();
+  /// The kept bytes back at the start, and the length the file had; a
+  /// failure on the way leaves the file as far as it got, and is given.
+  dos::DosError writeBack();
+
+  /// The DOS files the copy was made through; none when there is no target.
+  dos::DosFiles* files_ = nullptr;
+  std::string path_;
+  /// The target is the input itself: it is never removed.
+  bool inPlace_ = false;
+  /// The copy, until it has taken the target's name.
+  dos::Replacement replacement_;
+  /// The copy was made under the target's name itself, by a host program
+  /// named as interpreter: the name is removed when it is abandoned.
+  bool madeUnderItsName_ = false;
+  /// The existing file such a program's copy stands in for, set aside
+  /// under a hidden name: removed once the conversion has the name, put
+  /// back over the copy when it is abandoned.
+  dos::Replacement setAside_;
+  /// In place, once kept: the file's first bytes before the header writes
+  /// (as many as the longest header covers) and the file's length then.
+  std::optional<std::string> keptBytes_;
+  std::uint64_t keptLength_ = 0;
+};
+
+}  // namespace pelatone
