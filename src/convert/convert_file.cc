@@ -9,6 +9,82 @@
 #include "errors/failure.h"
 
 namespace pelatone {
+namespace {
+
+// Says what is copied, then copies it, unless the source is refused before
+// (vetting), so that one the program refuses is never copied; a copy known
+// to have failed raises its cause, since converting what happens to stand
+// under the target name would pass off a wrong file. A copy that is made
+// becomes the target. True when the copy was declined.
+bool copyToTarget(ConversionContext& context, const FormatAccess& access,
+                  const std::string& sourcePath, const std::string& targetPath) {
+  console::Console& console = context.console;
+  std::string& line = context.line;
+  line.assign("Copying ").append(sourcePath).append(" to ").append(targetPath);
+  console.writeText(line);
+  console.writeLine("...");
+  SourceVetting& vetting = context.vetting;
+  vetting.begin(access);
+  const bool refusedBefore =
+      !console.copyShowsSource() && vetting.refusesBeforeCopy(context.files, sourcePath);
+  if (refusedBefore) return true;
+  dos::CommandOutcome copy = console.copyFile(sourcePath, targetPath, &vetting);
+  if (copy.declined) return true;
+  // The copy holds the bytes its source was found to begin with.
+  context.target.takeCopy(context.files, context.workingFile, std::move(copy), sourcePath,
+                          targetPath,
+                          vetting.looked() ? std::optional(vetting.head().rawBytes())
+                                           : std::nullopt);
+  return false;
+}
+
+// Reads the source's header from the copy, and shows the rate it gives;
+// the rate and the size go to the job.
+void readSource(ConversionContext& context, const FormatAccess& access) {
+  console::Console& console = context.console;
+  HeaderFields& header = context.header;
+  console.writeLine("");
+  console.writeLine("Checking format of input file...");
+  console.writeLine("");
+  const SourceVetting& vetting = context.vetting;
+  readSourceHeader(access, header,
+                   vetting.looked() ? std::optional(vetting.readSource()) : std::nullopt);
+
+  const int rateNumber = header.rateHigh * 256 + header.rateLow;
+  const std::uint32_t sizeNumber = std::uint32_t{header.sizeTop} << 24 |
+                                   std::uint32_t{header.sizeHigh} << 16 |
+                                   std::uint32_t{header.sizeMiddle} << 8 | header.sizeLow;
+  context.job.speed = static_cast<float>(rateNumber);
+  context.job.size = sizeNumber;
+
+  console.writeText("The file was sampled at");
+  console.writeNumber(rateNumber, false);
+  console.writeLine("Hz.");
+  console.writeLine("");
+}
+
+// Writes the target format's header over the copy and gives the copy the
+// target's name.
+void writeTarget(ConversionContext& context, const FormatAccess& access,
+                 const SoundFormat& target, bool declined) {
+  console::Console& console = context.console;
+  context.target.keepCoveredBytes(context.workingFile);
+  console.writeText(target.name);
+  if (target.targetRefusalOf != nullptr) raiseIfRefused(target.targetRefusalOf(context.header));
+  // A declined copy made nothing to write over: its refusal came above.
+  if (declined) raise(kIllegalFunctionCall);
+  target.writeHeader(access, context.header);
+  // The header goes out in one write; a stop signal during the writes
+  // abandons the conversion.
+  context.workingFile.flush();
+  console.stopIfSignalled();
+  console.writeLine("...");
+  console.writeLine("");
+  context.workingFile.close();
+  context.target.finish();
+}
+
+}  // namespace
 
 void abandonConversion(console::Console& console, RecordFile& workingFile,
                        ConversionTarget& target) {
@@ -24,57 +100,19 @@ ConversionOutcome convertFile(ConversionContext& context,
                               const std::string& sourcePath,
                               const std::string& targetPath) {
   console::Console& console = context.console;
-  RecordFile& workingFile = context.workingFile;
   ConversionJob& job = context.job;
   HeaderFields& header = context.header;
-  ConversionTarget& unfinished = context.target;
 
   // Nothing is left of an earlier conversion; should it be, it is abandoned.
-  abandonConversion(console, workingFile, unfinished);
-
-  std::string& line = context.line;
-  line.assign("Copying ").append(sourcePath).append(" to ").append(targetPath);
-  console.writeText(line);
-  console.writeLine("...");
-  // The source is looked at before it is copied (vetting), so that one
-  // the program refuses is never copied. A copy known to have failed
-  // raises its cause; converting what happens to stand under the target
-  // name would pass off a wrong file.
-  const FormatAccess access{workingFile, console, job, targetPath};
-  SourceVetting& vetting = context.vetting;
-  vetting.begin(access);
-  const bool refusedBefore = !console.copyShowsSource() &&
-                             vetting.refusesBeforeCopy(context.files, sourcePath);
-  dos::CommandOutcome copy;
-  if (!refusedBefore) copy = console.copyFile(sourcePath, targetPath, &vetting);
-  const bool declined = refusedBefore || copy.declined;
-  // The copy holds the bytes its source was found to begin with.
-  if (!declined)
-    unfinished.takeCopy(context.files, workingFile, std::move(copy), sourcePath, targetPath,
-                        vetting.looked() ? std::optional(vetting.head().rawBytes())
-                                         : std::nullopt);
+  abandonConversion(console, context.workingFile, context.target);
+  const FormatAccess access{context.workingFile, console, job, targetPath};
+  const bool declined = copyToTarget(context, access, sourcePath, targetPath);
   // A stop signal that came while the copy was made ends the run now that
   // the copy is known, so that it is removed.
   console.stopIfSignalled();
+  readSource(context, access);
 
-  console.writeLine("");
-  console.writeLine("Checking format of input file...");
-  console.writeLine("");
-  readSourceHeader(access, header,
-                   vetting.looked() ? std::optional(vetting.readSource()) : std::nullopt);
-
-  const int rateNumber = header.rateHigh * 256 + header.rateLow;
-  const std::uint32_t sizeNumber = std::uint32_t{header.sizeTop} << 24 |
-                                   std::uint32_t{header.sizeHigh} << 16 |
-                                   std::uint32_t{header.sizeMiddle} << 8 | header.sizeLow;
-  job.speed = static_cast<float>(rateNumber);
-  job.size = sizeNumber;
-
-  console.writeText("The file was sampled at");
-  console.writeNumber(rateNumber, false);
-  console.writeLine("Hz.");
-  console.writeLine("");
-
+  std::string& line = context.line;
   line.assign("Converting ").append(header.sourceFormat->name).append(" to ");
   console.writeText(line);
   const SoundFormat* target = formatOfLetter(job.targetFormat);
@@ -82,23 +120,10 @@ ConversionOutcome convertFile(ConversionContext& context,
     console.clearScreen();
     console.beep();
     // The next pass makes the copy again.
-    abandonConversion(console, workingFile, unfinished);
+    abandonConversion(console, context.workingFile, context.target);
     return ConversionOutcome::formatRefused;
   }
-  unfinished.keepCoveredBytes(workingFile);
-  console.writeText(target->name);
-  if (target->targetRefusalOf != nullptr) raiseIfRefused(target->targetRefusalOf(header));
-  // A declined copy made nothing to write over: its refusal came above.
-  if (declined) raise(kIllegalFunctionCall);
-  target->writeHeader(access, header);
-  // The header goes out in one write; a stop signal during the writes
-  // abandons the conversion.
-  workingFile.flush();
-  console.stopIfSignalled();
-  console.writeLine("...");
-  console.writeLine("");
-  workingFile.close();
-  unfinished.finish();
+  writeTarget(context, access, *target, declined);
   return ConversionOutcome::converted;
 }
 
