@@ -50,7 +50,7 @@ void ConversionTarget::finish() {
     if (const dos::DosStatus failed = files.replace(replacement_); !failed.ok()) {
       // A copy that failed once it had the name stands there unfinished:
       // it is no copy to remove, and it is said so.
-      if (replacement_.unfinishedUnderName) {
+      if (files.unfinishedUnderName(replacement_)) {
         std::string cause = hostReason(failed.hostErrno);
         cause += std::string(cause.empty() ? "" : "; ") +
                  "the file that stood there is replaced by an unfinished copy";
@@ -63,7 +63,7 @@ void ConversionTarget::finish() {
   }
   // The conversion has the name: the old file it stands in for goes. Its
   // hidden name, should it stay, is named; nothing is put back any more.
-  dos::Replacement setAside = std::move(setAside_);
+  dos::SetAside setAside = std::move(setAside_);
   forget();
   if (!setAside.empty()) {
     const std::string hidden = setAside.hiddenPath;
@@ -97,7 +97,7 @@ std::optional<LeftBehind> ConversionTarget::abandon() {
   if (none()) return left;
   dos::DosFiles& files = *files_;
   if (!replacement_.empty()) {
-    const std::string hidden = replacement_.hiddenPath;
+    const std::string hidden = files.hiddenPathOf(replacement_);
     if (const dos::DosStatus failed = files.discard(replacement_); !failed.ok())
       left = LeftBehind{hidden, "as an unfinished copy for " + path_ + ": could not remove it",
                         {failed.condition, DosStep::opening}};

@@ -88,7 +88,7 @@ class ConversionTarget {
   /// The existing file such a program's copy stands in for, set aside
   /// under a hidden name: removed once the conversion has the name, put
   /// back over the copy when it is abandoned.
-  dos::Replacement setAside_;
+  dos::SetAside setAside_;
   /// In place, once kept: the file's first bytes before the header writes
   /// (as many as the longest header covers) and the file's length then.
   std::optional<std::string> keptBytes_;

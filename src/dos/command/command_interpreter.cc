@@ -427,7 +427,7 @@ CommandOutcome CommandInterpreter::copyByProgram(std::string_view command) {
   const std::string targetText(words_[2]);
   const ResolvedName source = files_.resolve(words_[1]);
   const ResolvedName target = files_.resolve(targetText, NameUse::newFile);
-  Replacement aside;
+  SetAside aside;
   if (target.fileExists) {
     // As for the built-in COPY: a symbolic link under the name keeps it.
     if (files_.isSymbolicLink(target)) return known(DosError::fileExists);
@@ -472,7 +472,7 @@ CommandOutcome CommandInterpreter::copyByProgram(std::string_view command) {
 // What the program left is taken away again: the old file goes back over
 // it, or, for a name that was free, what it made there is removed.
 CommandOutcome CommandInterpreter::programCopyRefused(const ResolvedName& made,
-                                                      Replacement& aside, bool oldFile,
+                                                      SetAside& aside, bool oldFile,
                                                       std::string cause) {
   if (!aside.empty()) {
     const std::string waiting = aside.hiddenPath;

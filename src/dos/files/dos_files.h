@@ -73,17 +73,25 @@ enum class NameUse { existingFile, newFile };
 /// name or is removed: a file without a name in the name's directory,
 /// where the file system makes one, otherwise one under a hidden name
 /// beside it that says whose it is (".pelatone-", the process id, a count,
-/// the name).
+/// the name). DosFiles keeps the one record of it; its maker holds this
+/// token: which record, and which use of that record.
 struct Replacement {
-  std::string targetPath;  // host path of the name it takes
+  std::size_t index = 0;
+  unsigned generation = 0;  // 0: no replacement
+
+  bool empty() const { return generation == 0; }
+  bool operator==(const Replacement&) const = default;
+};
+
+/// An existing file moved out of the way, to a hidden name beside its own,
+/// until it is put back or removed.
+struct SetAside {
+  std::string targetPath;  // host path of its own name
   std::string directory;   // host path of its directory
-  std::string hiddenPath;  // host path of the hidden name; empty when unnamed
-  /// Set by a replace that failed once the file had the name: the name
-  /// holds it, unfinished, and whatever stood there is gone.
-  bool unfinishedUnderName = false;
+  std::string hiddenPath;  // host path of the hidden name it waits under
 
   bool empty() const { return targetPath.empty(); }
-  bool operator==(const Replacement&) const = default;
+  bool operator==(const SetAside&) const = default;
 };
 
 /// What a host entry is, from a stat that follows links.
@@ -153,14 +161,23 @@ class DosFiles {
   DosStatus replace(Replacement& replacement);
   /// Removes the replacement; it is then empty, unless the removal failed.
   DosStatus discard(Replacement& replacement);
+  /// The host path of the replacement's hidden name; empty when it has
+  /// none (unnamed) or is no replacement.
+  const std::string& hiddenPathOf(const Replacement& replacement) const;
+  /// True once a replace failed after the file had the name: the name
+  /// holds it, unfinished, and whatever stood there is gone.
+  bool unfinishedUnderName(const Replacement& replacement) const;
   /// Moves an existing file under the name out of the way, to a hidden
   /// name beside it (dos_files_set_aside.cc): `aside` then holds the name
   /// (targetPath) and where the file waits (hiddenPath). discard removes
   /// it for good; putBack gives it its name again.
-  DosStatus setAside(const ResolvedName& name, Replacement& aside);
+  DosStatus setAside(const ResolvedName& name, SetAside& aside);
   /// Moves a file set aside back under its name, over whatever stands
   /// there, in one step; `aside` is then empty.
-  DosStatus putBack(Replacement& aside);
+  DosStatus putBack(SetAside& aside);
+  /// Removes a file set aside for good; `aside` is then empty, unless the
+  /// removal failed.
+  DosStatus discard(SetAside& aside);
   /// A hidden file of a run that is gone, which clearing it could not
   /// remove: its host path and why.
   struct Unremoved {
@@ -327,18 +344,34 @@ class DosFiles {
     int fd = -1;
     std::optional<struct stat> directoryBefore;
   };
-  /// A pending replacement under the host path of the name it takes; an
-  /// entry out of use waits, with its room, for the next replacement.
+  /// The one record of a replacement, from its creation until its maker
+  /// is done with it (held): the host paths of the name it takes, of its
+  /// directory and of its hidden name, and, while it has not taken the
+  /// name (inUse), what is pending. An entry no maker holds waits, with its
+  /// room, for the next replacement; its generation tells its uses apart.
   struct PendingEntry {
+    bool held = false;
+    unsigned generation = 0;
     bool inUse = false;
     std::string targetPath;
+    std::string directory;
+    std::string hiddenPath;
+    bool unfinishedUnderName = false;
     Pending pending;
   };
   /// DIR shows a pending replacement under the name it takes.
   std::vector<PendingEntry> replacements_;
   const PendingEntry* pendingFor(const std::string& targetPath) const;
-  DosStatus failUnfinished(Replacement& replacement, const Pending& pending, int hostErrno);
-  PendingEntry* pendingFor(const std::string& targetPath);
+  /// The record a token names; nothing for an empty or stale token.
+  const PendingEntry* recordOf(const Replacement& replacement) const;
+  PendingEntry* recordOf(const Replacement& replacement);
+  /// Keeps the record of a replacement just made in an entry no maker
+  /// holds (a new one when there is none), and gives `made` its token.
+  PendingEntry& keepRecord(const ResolvedName& name, Pending&& pending, Replacement& made);
+  /// The maker is done with the record: the entry waits for the next one.
+  void dropRecord(PendingEntry& record, Replacement& replacement);
+  DosStatus failUnfinished(PendingEntry& record, Replacement& replacement,
+                           const Pending& pending, int hostErrno);
   unsigned replacementsMade_ = 0;
   /// The name spellNewName spells: its DOS name without the blanks around
   /// it, the spelling's last component, and the host path its latest
