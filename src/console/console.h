@@ -113,6 +113,8 @@ class Console {
   /// True when copyFile shows the source to its check: the built-in
   /// interpreter copies. A program named by COMSPEC copies on its own.
   bool copyShowsSource() const { return d_.interpreter.showsCopySource(); }
+  /// The DOS files that copyFile and the commands work through.
+  dos::DosFiles& files() { return d_.interpreter.files(); }
   /// Lists the entry for a name by the command "dir", on the screen.
   void listDirectory(const std::string& name);
   /// A safe point: a stop signal from the host that has come ends the

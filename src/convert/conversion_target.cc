@@ -15,6 +15,19 @@ void ConversionTarget::forget() {
   path_ = std::move(path);
 }
 
+bool ConversionTarget::copy(console::Console& console, RecordFile& workingFile,
+                            SourceVetting& vetting, const std::string& sourcePath,
+                            const std::string& targetPath) {
+  dos::DosFiles& files = console.files();
+  if (!console.copyShowsSource() && vetting.refusesBeforeCopy(files, sourcePath)) return true;
+  dos::CommandOutcome copy = console.copyFile(sourcePath, targetPath, &vetting);
+  if (copy.declined) return true;
+  // The copy holds the bytes its source was found to begin with.
+  takeCopy(files, workingFile, std::move(copy), sourcePath, targetPath,
+           vetting.looked() ? std::optional(vetting.head().rawBytes()) : std::nullopt);
+  return false;
+}
+
 void ConversionTarget::takeCopy(dos::DosFiles& files, RecordFile& workingFile,
                                 dos::CommandOutcome&& copy, const std::string& sourcePath,
                                 const std::string& targetPath,

@@ -13,6 +13,8 @@
 #include <span>
 #include <string>
 
+#include "console/console.h"
+#include "convert/source_vetting.h"
 #include "dos/command/command_interpreter.h"
 #include "recordfile/record_file.h"
 
@@ -33,15 +35,13 @@ struct LeftBehind {
 /// not be open, through the DOS files it was made with.
 class ConversionTarget {
  public:
-  /// Becomes what stands under targetPath once the copy from sourcePath is
-  /// made: the input itself, or the copy, whose replacement it takes over.
-  /// The copy says which when it knows; otherwise the two names are
-  /// compared on the host. A copy kept open is taken over by the working
-  /// file, with the source's first bytes when they were read before the
-  /// copy (the copy holds the same).
-  void takeCopy(dos::DosFiles& files, RecordFile& workingFile, dos::CommandOutcome&& copy,
-                const std::string& sourcePath, const std::string& targetPath,
-                std::optional<std::span<const std::uint8_t>> sourceFirstBytes);
+  /// Copies sourcePath to targetPath through the console, the source shown
+  /// to the vetting begun for it (or looked at by it before, where the
+  /// copy does not show it), and becomes what then stands under
+  /// targetPath. A copy known to have failed raises its cause. True when
+  /// the copy was declined: nothing was made, and the target stays none.
+  bool copy(console::Console& console, RecordFile& workingFile, SourceVetting& vetting,
+            const std::string& sourcePath, const std::string& targetPath);
 
   /// In place: keeps the bytes the header writers may cover, before they
   /// write, from the record file's read of them. Raises as the record file
@@ -69,6 +69,15 @@ class ConversionTarget {
   bool operator==(const ConversionTarget&) const = default;
 
  private:
+  /// Becomes what stands under targetPath once the copy from sourcePath is
+  /// made: the input itself, or the copy, whose replacement it takes over.
+  /// The copy says which when it knows; otherwise the two names are
+  /// compared on the host. A copy kept open is taken over by the working
+  /// file, with the source's first bytes when they were read before the
+  /// copy (the copy holds the same).
+  void takeCopy(dos::DosFiles& files, RecordFile& workingFile, dos::CommandOutcome&& copy,
+                const std::string& sourcePath, const std::string& targetPath,
+                std::optional<std::span<const std::uint8_t>> sourceFirstBytes);
   /// The target is none; its path keeps its room for the next file's name.
   void forget();
   /// The kept bytes back at the start, and the length the file had; a

@@ -14,8 +14,8 @@ namespace {
 // Says what is copied, then copies it, unless the source is refused before
 // (vetting), so that one the program refuses is never copied; a copy known
 // to have failed raises its cause, since converting what happens to stand
-// under the target name would pass off a wrong file. A copy that is made
-// becomes the target. True when the copy was declined.
+// under the target name would pass off a wrong file. The copy made becomes
+// the target. True when the copy was declined.
 bool copyToTarget(ConversionContext& context, const FormatAccess& access,
                   const std::string& sourcePath, const std::string& targetPath) {
   console::Console& console = context.console;
@@ -23,19 +23,9 @@ bool copyToTarget(ConversionContext& context, const FormatAccess& access,
   line.assign("Copying ").append(sourcePath).append(" to ").append(targetPath);
   console.writeText(line);
   console.writeLine("...");
-  SourceVetting& vetting = context.vetting;
-  vetting.begin(access);
-  const bool refusedBefore =
-      !console.copyShowsSource() && vetting.refusesBeforeCopy(context.files, sourcePath);
-  if (refusedBefore) return true;
-  dos::CommandOutcome copy = console.copyFile(sourcePath, targetPath, &vetting);
-  if (copy.declined) return true;
-  // The copy holds the bytes its source was found to begin with.
-  context.target.takeCopy(context.files, context.workingFile, std::move(copy), sourcePath,
-                          targetPath,
-                          vetting.looked() ? std::optional(vetting.head().rawBytes())
-                                           : std::nullopt);
-  return false;
+  context.vetting.begin(access);
+  return context.target.copy(console, context.workingFile, context.vetting, sourcePath,
+                             targetPath);
 }
 
 // Reads the source's header from the copy, and shows the rate it gives;

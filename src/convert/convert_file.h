@@ -20,8 +20,6 @@ enum class ConversionOutcome {
 
 struct ConversionContext {
   console::Console& console;
-  /// The DOS files the copy is made through, for its target.
-  dos::DosFiles& files;
   RecordFile& workingFile;
   ConversionJob& job;
   HeaderFields& header;

@@ -163,7 +163,7 @@ bool convertMatches(Program& p) {
   if (s.foundName.empty()) raise(kFileNotFound, s.job.inputPattern);
   spellTarget(p, typedOutput);
 
-  ConversionContext context{console, p.machine.files, p.workingFile, s.job, s.header, s.target};
+  ConversionContext context{console, p.workingFile, s.job, s.header, s.target};
   do {
     s.sourcePath.assign(s.directoryPrefix).append(s.foundName);
     s.converting = s.sourcePath;

@@ -60,7 +60,7 @@ struct ConversionFixture : ConsoleFixture {
   ConversionJob job;
   HeaderFields header;
   ConversionTarget unfinished;
-  ConversionContext context{console, files, workingFile, job, header, unfinished};
+  ConversionContext context{console, workingFile, job, header, unfinished};
 };
 
 }  // namespace pelatone::testing
