@@ -1,7 +1,5 @@
 #include "convert/convert_file.h"
 
-#include <utility>
-
 #include "convert/sound_formats.h"
 #include "convert/source_header.h"
 #include "errors/advice_table.h"
