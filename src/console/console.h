@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/source_look.h"
 #include "dos/command/command_interpreter.h"
 #include "dos/devices/clock.h"
 #include "dos/devices/error_output.h"
@@ -105,14 +106,19 @@ class Console {
   /// open as a replacement of the target (CopyTarget::keptOpen). A stop signal that
   /// came during a copy that was made is left to the caller's next safe
   /// point, once it has taken note of the target. The built-in COPY shows
-  /// its source to the check, when one is given, before it copies: a
-  /// source the check does not accept gives a declined outcome, with
+  /// its source to the look, when one is given, before it copies: a
+  /// source the look does not accept gives a declined outcome, with
   /// nothing made.
   dos::CommandOutcome copyFile(const std::string& sourcePath, const std::string& targetPath,
-                               dos::SourceCheck* check = nullptr);
-  /// True when copyFile shows the source to its check: the built-in
+                               SourceLook* look = nullptr);
+  /// True when copyFile shows the source to its look: the built-in
   /// interpreter copies. A program named by COMSPEC copies on its own.
   bool copyShowsSource() const { return d_.interpreter.showsCopySource(); }
+  /// For a copy that does not show its source: opens the source through
+  /// the DOS files and shows it to the look the same way. True when the
+  /// look refuses it; a source accepted, or one that cannot be opened or
+  /// read here, is left to the copy.
+  bool refusedBeforeCopy(const std::string& sourcePath, SourceLook& look);
   /// The DOS files that copyFile and the commands work through.
   dos::DosFiles& files() { return d_.interpreter.files(); }
   /// Lists the entry for a name by the command "dir", on the screen.

@@ -19,7 +19,7 @@ bool ConversionTarget::copy(console::Console& console, RecordFile& workingFile,
                             SourceVetting& vetting, const std::string& sourcePath,
                             const std::string& targetPath) {
   dos::DosFiles& files = console.files();
-  if (!console.copyShowsSource() && vetting.refusesBeforeCopy(files, sourcePath)) return true;
+  if (!console.copyShowsSource() && vetting.refusesBeforeCopy(console, sourcePath)) return true;
   dos::CommandOutcome copy = console.copyFile(sourcePath, targetPath, &vetting);
   if (copy.declined) return true;
   // The copy holds the bytes its source was found to begin with.
