@@ -10,12 +10,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "console/console.h"
+#include "console/copied_target.h"
 #include "convert/source_vetting.h"
-#include "dos/command/command_interpreter.h"
 #include "recordfile/record_file.h"
 
 namespace pelatone {
@@ -23,23 +22,21 @@ namespace pelatone {
 /// The bytes from the file's start that a header writer may cover.
 inline constexpr std::size_t kCoveredBytes = RecordFile::headBytes;
 
-/// A clean-up that failed: the file it left, in what state, and why.
-struct LeftBehind {
-  std::string file;
-  std::string state;
-  dos::DosFailure failure;
-};
-
 /// None until it is made from a copy; none again once it is finished or
 /// abandoned. It works on the files beside the working file, which need
-/// not be open, through the DOS files it was made with.
+/// not be open, through the console it was made with, which is the door
+/// to the DOS files.
 class ConversionTarget {
  public:
   /// Copies sourcePath to targetPath through the console, the source shown
   /// to the vetting begun for it (or looked at by it before, where the
   /// copy does not show it), and becomes what then stands under
-  /// targetPath. A copy known to have failed raises its cause. True when
-  /// the copy was declined: nothing was made, and the target stays none.
+  /// targetPath: the input itself, or the copy, whose replacement it takes
+  /// over. A copy kept open is taken over by the working file, with the
+  /// source's first bytes when they were read before the copy (the copy
+  /// holds the same). A copy known to have failed raises its cause. True
+  /// when the copy was declined: nothing was made, and the target stays
+  /// none.
   bool copy(console::Console& console, RecordFile& workingFile, SourceVetting& vetting,
             const std::string& sourcePath, const std::string& targetPath);
 
@@ -59,7 +56,7 @@ class ConversionTarget {
   /// raises (the report of the failure comes all the same); the target is
   /// then none. Gives what was left when the clean-up failed too. The
   /// working file must be closed.
-  std::optional<LeftBehind> abandon();
+  std::optional<console::LeftBehind> abandon();
 
   /// True when there is no target (none made, or it is done with).
   bool none() const { return path_.empty(); }
@@ -69,35 +66,14 @@ class ConversionTarget {
   bool operator==(const ConversionTarget&) const = default;
 
  private:
-  /// Becomes what stands under targetPath once the copy from sourcePath is
-  /// made: the input itself, or the copy, whose replacement it takes over.
-  /// The copy says which when it knows; otherwise the two names are
-  /// compared on the host. A copy kept open is taken over by the working
-  /// file, with the source's first bytes when they were read before the
-  /// copy (the copy holds the same).
-  void takeCopy(dos::DosFiles& files, RecordFile& workingFile, dos::CommandOutcome&& copy,
-                const std::string& sourcePath, const std::string& targetPath,
-                std::optional<std::span<const std::uint8_t>> sourceFirstBytes);
   /// The target is none; its path keeps its room for the next file's name.
   void forget();
-  /// The kept bytes back at the start, and the length the file had; a
-  /// failure on the way leaves the file as far as it got, and is given.
-  dos::DosError writeBack();
 
-  /// The DOS files the copy was made through; none when there is no target.
-  dos::DosFiles* files_ = nullptr;
+  /// The console the copy was made through; none when there is no target.
+  console::Console* console_ = nullptr;
   std::string path_;
-  /// The target is the input itself: it is never removed.
-  bool inPlace_ = false;
-  /// The copy, until it has taken the target's name.
-  dos::Replacement replacement_;
-  /// The copy was made under the target's name itself, by a host program
-  /// named as interpreter: the name is removed when it is abandoned.
-  bool madeUnderItsName_ = false;
-  /// The existing file such a program's copy stands in for, set aside
-  /// under a hidden name: removed once the conversion has the name, put
-  /// back over the copy when it is abandoned.
-  dos::SetAside setAside_;
+  /// What the copy left under the name, as the DOS files keep it.
+  console::CopiedTarget copied_;
   /// In place, once kept: the file's first bytes before the header writes
   /// (as many as the longest header covers) and the file's length then.
   std::optional<std::string> keptBytes_;

@@ -78,10 +78,8 @@ void abandonConversion(console::Console& console, RecordFile& workingFile,
                        ConversionTarget& target) {
   workingFile.closeQuietly();
   if (target.none()) return;
-  if (const std::optional<LeftBehind> left = target.abandon()) {
-    console.noteLeftBehind(left->file, left->state + ": " +
-                                           std::string(meaningOf(failureCodeFor(left->failure))));
-  }
+  if (const std::optional<console::LeftBehind> left = target.abandon())
+    console.noteLeftBehind(left->file, left->state + ": " + std::string(meaningOf(left->code)));
 }
 
 ConversionOutcome convertFile(ConversionContext& context,
