@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/copied_target.h"
+#include "console/source_look.h"
 #include "dos/command/command_interpreter.h"
 #include "dos/devices/clock.h"
 #include "dos/devices/error_output.h"
@@ -104,14 +106,40 @@ class Console {
   /// open as a replacement of the target (CopyTarget::keptOpen). A stop signal that
   /// came during a copy that was made is left to the caller's next safe
   /// point, once it has taken note of the target. The built-in COPY shows
-  /// its source to the check, when one is given, before it copies: a
-  /// source the check does not accept gives a declined outcome, with
+  /// its source to the look, when one is given, before it copies: a
+  /// source the look does not accept gives a declined outcome, with
   /// nothing made.
   dos::CommandOutcome copyFile(const std::string& sourcePath, const std::string& targetPath,
-                               dos::SourceCheck* check = nullptr);
-  /// True when copyFile shows the source to its check: the built-in
+                               SourceLook* look = nullptr);
+  /// True when copyFile shows the source to its look: the built-in
   /// interpreter copies. A program named by COMSPEC copies on its own.
   bool copyShowsSource() const { return devices_.interpreter.showsCopySource(); }
+  /// For a copy that does not show its source: opens the source through
+  /// the DOS files and shows it to the look the same way. True when the
+  /// look refuses it; a source accepted, or one that cannot be opened or
+  /// read here, is left to the copy.
+  bool refusedBeforeCopy(const std::string& sourcePath, SourceLook& look);
+
+  // A conversion's target (console_target.cc).
+  /// Copies sourcePath to targetPath as copyFile does, and gives what the
+  /// copy made: nothing when the look declined the source, otherwise the
+  /// copy kept open and what stands under targetPath, the input itself or
+  /// the copy.
+  TargetCopy copyForTarget(const std::string& sourcePath, const std::string& targetPath,
+                           SourceLook* look);
+  /// Gives the copy, written and closed, the target's name (path). Gives
+  /// the failure to raise when it cannot: the copy is then removed, or left
+  /// set for the clean-up.
+  TargetNaming nameTarget(CopiedTarget& target, const std::string& path);
+  /// Once the conversion has the name: removes the old file a host
+  /// program's copy stood in for. Gives the failure to raise when it
+  /// cannot, naming the hidden name it stays under.
+  std::optional<Failure> dropSetAside(CopiedTarget& target);
+  /// Removes the copy, or writes back the kept bytes of a target converted
+  /// in place and gives it its length again. Never raises; gives what was
+  /// left when this clean-up failed. The working file must be closed.
+  std::optional<LeftBehind> abandonTarget(CopiedTarget& target, const std::string& path,
+                                          const KeptHead& kept);
   /// Lists the entry for a name by the command "dir", on the screen.
   void listDirectory(const std::string& name);
   /// A safe point: a stop signal from the host that has come ends the

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
@@ -26,6 +27,34 @@ std::optional<std::string> copyFailedOn(const dos::CommandOutcome& copy,
   }
   return copy.sourceFailed ? sourcePath : targetPath;
 }
+
+/// COPY's source as a look sees it.
+class CopySourceLooked final : public LookedSource {
+ public:
+  explicit CopySourceLooked(dos::CopySource& source) : source_(source) {}
+  std::span<const std::uint8_t> head() const override { return source_.head(); }
+  std::uint64_t length() const override { return source_.length(); }
+  std::optional<std::size_t> readAt(std::uint64_t offset,
+                                    std::span<std::uint8_t> bytes) override {
+    return source_.readAt(offset, bytes);
+  }
+
+ private:
+  dos::CopySource& source_;
+};
+
+/// The look as COPY's check of its source.
+class LookAsCheck final : public dos::SourceCheck {
+ public:
+  explicit LookAsCheck(SourceLook& look) : look_(look) {}
+  bool accepts(dos::CopySource& source) override {
+    CopySourceLooked looked(source);
+    return look_.accepts(looked);
+  }
+
+ private:
+  SourceLook& look_;
+};
 }  // namespace
 
 dos::CommandOutcome Console::interpret(std::string_view command, dos::CopyTarget copied,
@@ -44,13 +73,16 @@ dos::CommandOutcome Console::runCommand(std::string_view command) {
 }
 
 dos::CommandOutcome Console::copyFile(const std::string& sourcePath,
-                                     const std::string& targetPath, dos::SourceCheck* check) {
+                                     const std::string& targetPath, SourceLook* look) {
   // The text goes into a buffer kept from the last copy, so that a batch of
   // copies builds its commands without allocating.
   std::string& command = copyCommand_;
   command.assign("copy ");
   command.append(sourcePath).append(" ").append(targetPath).append(" >nul");
-  const dos::CommandOutcome copy = interpret(command, dos::CopyTarget::keptOpen, check);
+  std::optional<LookAsCheck> check;
+  if (look != nullptr) check.emplace(*look);
+  const dos::CommandOutcome copy =
+      interpret(command, dos::CopyTarget::keptOpen, check ? &*check : nullptr);
   // A leftover of a run that is gone, which the copy found beside its
   // target and could not remove, is said; the copy goes on without it.
   for (const dos::DosFiles::Unremoved& left : devices_.interpreter.files().takeUnremovedLeftovers()) {
@@ -70,6 +102,24 @@ dos::CommandOutcome Console::copyFile(const std::string& sourcePath,
     raiseDosFailure(copy.failure, failedOn);
   }
   return copy;
+}
+
+bool Console::refusedBeforeCopy(const std::string& sourcePath, SourceLook& look) {
+  dos::DosFiles& files = devices_.interpreter.files();
+  const dos::ResolvedName name = files.resolve(sourcePath);
+  if (name.problem != dos::NameProblem::none || !name.fileExists) return false;
+  const dos::DosResult<int> opened = files.open(name, dos::Access::readOnly);
+  if (!opened.ok()) return false;
+  std::array<std::uint8_t, dos::CopySource::headBytes> first{};
+  const dos::DosResult<std::size_t> read = files.read(opened.value, first);
+  bool refused = false;
+  if (read.ok()) {
+    dos::CopySource source(files, opened.value, std::span(first).first(read.value));
+    CopySourceLooked looked(source);
+    refused = !look.accepts(looked) && source.failure() == dos::DosError::none;
+  }
+  files.close(opened.value);
+  return refused;
 }
 
 void Console::listDirectory(const std::string& name) { runCommand("dir " + name); }

@@ -1,7 +1,5 @@
 #include "convert/convert_file.h"
 
-#include <utility>
-
 #include "convert/sound_formats.h"
 #include "convert/source_header.h"
 #include "errors/advice_table.h"
@@ -9,56 +7,34 @@
 #include "errors/failure.h"
 
 namespace pelatone {
+namespace {
 
-void abandonConversion(console::Console& console, RecordFile& workingFile,
-                       UnfinishedTarget& unfinished) {
-  workingFile.closeQuietly();
-  if (const std::optional<LeftBehind> left = abandonTarget(workingFile, unfinished)) {
-    console.noteLeftBehind(left->file, left->state + ": " +
-                                           std::string(meaningOf(failureCodeFor(left->failure))));
-  }
-}
-
-ConversionOutcome convertFile(ConversionContext& context,
-                              const std::string& sourcePath,
-                              const std::string& targetPath) {
+// Says what is copied, then copies it, unless the source is refused before
+// (vetting), so that one the program refuses is never copied; a copy known
+// to have failed raises its cause, since converting what happens to stand
+// under the target name would pass off a wrong file. The copy made becomes
+// the target. True when the copy was declined.
+bool copyToTarget(ConversionContext& context, const FormatAccess& access,
+                  const std::string& sourcePath, const std::string& targetPath) {
   console::Console& console = context.console;
-  RecordFile& workingFile = context.workingFile;
-  ConversionJob& job = context.job;
-  HeaderFields& header = context.header;
-  UnfinishedTarget& unfinished = context.unfinished;
-
-  // Nothing is left of an earlier conversion; should it be, it is abandoned.
-  if (!unfinished.path.empty()) abandonConversion(console, workingFile, unfinished);
-
   std::string& line = context.line;
   line.assign("Copying ").append(sourcePath).append(" to ").append(targetPath);
   console.writeText(line);
   console.writeLine("...");
-  // The source is looked at before it is copied (vetting), so that one
-  // the program refuses is never copied. A copy known to have failed
-  // raises its cause; converting what happens to stand under the target
-  // name would pass off a wrong file.
-  const FormatAccess access{workingFile, console, job, targetPath};
-  SourceVetting& vetting = context.vetting;
-  vetting.begin(access);
-  const bool refusedBefore = !console.copyShowsSource() &&
-                             vetting.refusesBeforeCopy(workingFile.files(), sourcePath);
-  dos::CommandOutcome copy;
-  if (!refusedBefore) copy = console.copyFile(sourcePath, targetPath, &vetting);
-  const bool declined = refusedBefore || copy.declined;
-  if (!declined) {
-    takeCopiedTarget(unfinished, workingFile, std::move(copy), sourcePath, targetPath);
-    // The copy holds the bytes its source was found to begin with.
-    if (vetting.looked()) workingFile.knowFirstBytes(vetting.head().rawBytes());
-  }
-  // A stop signal that came while the copy was made ends the run now that
-  // the copy is known, so that it is removed.
-  console.stopIfSignalled();
+  context.vetting.begin(access);
+  return context.target.copy(console, context.workingFile, context.vetting, sourcePath,
+                             targetPath);
+}
 
+// Reads the source's header from the copy, and shows the rate it gives;
+// the rate and the size go to the job.
+void readSource(ConversionContext& context, const FormatAccess& access) {
+  console::Console& console = context.console;
+  HeaderFields& header = context.header;
   console.writeLine("");
   console.writeLine("Checking format of input file...");
   console.writeLine("");
+  const SourceVetting& vetting = context.vetting;
   readSourceHeader(access, header,
                    vetting.looked() ? std::optional(vetting.readSource()) : std::nullopt);
 
@@ -66,14 +42,63 @@ ConversionOutcome convertFile(ConversionContext& context,
   const std::uint32_t sizeNumber = std::uint32_t{header.sizeTop} << 24 |
                                    std::uint32_t{header.sizeHigh} << 16 |
                                    std::uint32_t{header.sizeMiddle} << 8 | header.sizeLow;
-  job.speed = static_cast<float>(rateNumber);
-  job.size = sizeNumber;
+  context.job.speed = static_cast<float>(rateNumber);
+  context.job.size = sizeNumber;
 
   console.writeText("The file was sampled at");
   console.writeNumber(rateNumber, false);
   console.writeLine("Hz.");
   console.writeLine("");
+}
 
+// Writes the target format's header over the copy and gives the copy the
+// target's name.
+void writeTarget(ConversionContext& context, const FormatAccess& access,
+                 const SoundFormat& target, bool declined) {
+  console::Console& console = context.console;
+  context.target.keepCoveredBytes(context.workingFile);
+  console.writeText(target.name);
+  if (target.targetRefusalOf != nullptr) raiseIfRefused(target.targetRefusalOf(context.header));
+  // A declined copy made nothing to write over: its refusal came above.
+  if (declined) raise(kIllegalFunctionCall);
+  target.writeHeader(access, context.header);
+  // The header goes out in one write; a stop signal during the writes
+  // abandons the conversion.
+  context.workingFile.flush();
+  console.stopIfSignalled();
+  console.writeLine("...");
+  console.writeLine("");
+  context.workingFile.close();
+  context.target.finish();
+}
+
+}  // namespace
+
+void abandonConversion(console::Console& console, RecordFile& workingFile,
+                       ConversionTarget& target) {
+  workingFile.closeQuietly();
+  if (target.none()) return;
+  if (const std::optional<console::LeftBehind> left = target.abandon())
+    console.noteLeftBehind(left->file, left->state + ": " + std::string(meaningOf(left->code)));
+}
+
+ConversionOutcome convertFile(ConversionContext& context,
+                              const std::string& sourcePath,
+                              const std::string& targetPath) {
+  console::Console& console = context.console;
+  ConversionJob& job = context.job;
+  HeaderFields& header = context.header;
+
+  // Nothing is left of an earlier conversion; should it be, it is abandoned.
+  abandonConversion(console, context.workingFile, context.target);
+  const FormatAccess access{context.workingFile, console, job, targetPath};
+  const bool declined = copyToTarget(context, access, sourcePath, targetPath);
+  // A stop signal that came while the copy was made ends the run now that
+  // the copy is known, so that it is removed.
+  console.stopIfSignalled();
+  readSource(context, access);
+
+  std::string& line = context.line;
   line.assign("Converting ").append(header.sourceFormat->name).append(" to ");
   console.writeText(line);
   const SoundFormat* target = job.targetFormat;
@@ -81,23 +106,10 @@ ConversionOutcome convertFile(ConversionContext& context,
     console.clearScreen();
     console.beep();
     // The next pass makes the copy again.
-    abandonConversion(console, workingFile, unfinished);
+    abandonConversion(console, context.workingFile, context.target);
     return ConversionOutcome::formatRefused;
   }
-  keepCoveredBytes(workingFile, unfinished);
-  console.writeText(target->name);
-  if (target->targetRefusalOf != nullptr) raiseIfRefused(target->targetRefusalOf(header));
-  // A declined copy made nothing to write over: its refusal came above.
-  if (declined) raise(kIllegalFunctionCall);
-  target->writeHeader(access, header);
-  // The header goes out in one write; a stop signal during the writes
-  // abandons the conversion.
-  workingFile.flush();
-  console.stopIfSignalled();
-  console.writeLine("...");
-  console.writeLine("");
-  workingFile.close();
-  finishTarget(workingFile, unfinished);
+  writeTarget(context, access, *target, declined);
   return ConversionOutcome::converted;
 }
 

@@ -5,10 +5,10 @@
 
 #include "console/console.h"
 #include "convert/conversion_job.h"
+#include "convert/conversion_target.h"
 #include "convert/header_fields.h"
 #include "convert/source_vetting.h"
 #include "recordfile/record_file.h"
-#include "recordfile/unfinished_target.h"
 
 namespace pelatone {
 
@@ -23,8 +23,8 @@ struct ConversionContext {
   RecordFile& workingFile;
   ConversionJob& job;
   HeaderFields& header;
-  /// Set from the copy until the conversion is finished.
-  UnfinishedTarget& unfinished;
+  /// Made from the copy; none again once the conversion is finished.
+  ConversionTarget& target;
   /// The line being put together for the screen, kept from file to file
   /// so that its room is reused.
   std::string line;
@@ -32,14 +32,16 @@ struct ConversionContext {
   SourceVetting vetting;
 };
 
-/// Closes the working file and abandons the unfinished target; a clean-up
-/// that fails too is told on standard error, with the file it left.
+/// The one way the working file's handle is given back when a conversion
+/// is left: closes the working file and abandons the unfinished target,
+/// if there is one; a clean-up that fails too is told on standard error,
+/// with the file it left.
 void abandonConversion(console::Console& console, RecordFile& workingFile,
-                       UnfinishedTarget& unfinished);
+                       ConversionTarget& target);
 
 /// Copies sourcePath to targetPath and converts the copy. A failure, the
-/// end of input or a stop signal after the copy leaves context.unfinished
-/// set, for the error trap or the end of the program to abandon.
+/// end of input or a stop signal after the copy leaves context.target
+/// made, for the error trap or the end of the program to abandon.
 ConversionOutcome convertFile(ConversionContext& context,
                               const std::string& sourcePath,
                               const std::string& targetPath);

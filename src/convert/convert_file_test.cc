@@ -196,7 +196,7 @@ TEST(ConvertFile, ASourceCutInsideItsHeaderOrNotEightBitMonoIsRefusedBeforeItsRa
     // nothing is open or left for the trap to remove.
     EXPECT_EQ(f.dir.names(), std::vector<std::string>{"IN.DAT"}) << what;
     EXPECT_FALSE(f.workingFile.isOpen()) << what;
-    EXPECT_TRUE(f.unfinished.path.empty()) << what;
+    EXPECT_TRUE(f.unfinished.path().empty()) << what;
   }
 }
 
@@ -211,7 +211,7 @@ TEST(ConvertFile, ASizeOfSixteenMebibytesOrMoreIsRefusedForAVocTarget) {
     // Its header told before the copy: nothing was made.
     EXPECT_EQ(f.dir.names(), std::vector<std::string>{"IN.DAT"}) << length;
     EXPECT_FALSE(f.workingFile.isOpen()) << length;
-    EXPECT_TRUE(f.unfinished.path.empty()) << length;
+    EXPECT_TRUE(f.unfinished.path().empty()) << length;
     const std::string screen = f.screen();
     const std::string ending = "Converting MicroSoft WAV to Creative Labs VOC";
     ASSERT_GE(screen.size(), ending.size());

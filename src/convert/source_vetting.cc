@@ -1,7 +1,5 @@
 #include "convert/source_vetting.h"
 
-#include <array>
-
 namespace pelatone {
 
 namespace {
@@ -9,14 +7,14 @@ namespace {
 /// COPY's source beyond its first bytes.
 class CopySourceReads final : public FurtherBytes {
  public:
-  explicit CopySourceReads(dos::CopySource& source) : source_(source) {}
+  explicit CopySourceReads(console::LookedSource& source) : source_(source) {}
   std::int64_t readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
     const std::optional<std::size_t> moved = source_.readAt(offset, bytes);
     return moved ? static_cast<std::int64_t>(*moved) : -1;
   }
 
  private:
-  dos::CopySource& source_;
+  console::LookedSource& source_;
 };
 
 }  // namespace
@@ -28,7 +26,7 @@ void SourceVetting::begin(const FormatAccess& access) {
   targetRefusal_.reset();
 }
 
-bool SourceVetting::accepts(dos::CopySource& source) {
+bool SourceVetting::accepts(console::LookedSource& source) {
   head_ = SourceHead(source.head(), source.length());
   CopySourceReads reads(source);
   head_.readFurtherWith(&reads);
@@ -49,19 +47,8 @@ bool SourceVetting::accepts(dos::CopySource& source) {
   return !declined();
 }
 
-bool SourceVetting::refusesBeforeCopy(dos::DosFiles& files, const std::string& sourcePath) {
-  const dos::ResolvedName name = files.resolve(sourcePath);
-  if (name.problem != dos::NameProblem::none || !name.fileExists) return false;
-  const dos::DosResult<int> opened = files.open(name, dos::Access::readOnly);
-  if (!opened.ok()) return false;
-  std::array<std::uint8_t, dos::CopySource::headBytes> first{};
-  const dos::DosResult<std::size_t> read = files.read(opened.value, first);
-  bool refused = false;
-  if (read.ok()) {
-    dos::CopySource source(files, opened.value, std::span(first).first(read.value));
-    refused = !accepts(source) && source.failure() == dos::DosError::none;
-  }
-  files.close(opened.value);
+bool SourceVetting::refusesBeforeCopy(console::Console& console, const std::string& sourcePath) {
+  const bool refused = console.refusedBeforeCopy(sourcePath, *this);
   // What another program copies is read from the copy.
   if (!refused) begin(*access_);
   return refused;

@@ -7,13 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "console/console.h"
+#include "console/source_look.h"
 #include "convert/source_header.h"
 #include "convert/source_head.h"
-#include "dos/command/command_interpreter.h"
 
 namespace pelatone {
 
-class SourceVetting final : public dos::SourceCheck {
+class SourceVetting final : public console::SourceLook {
  public:
   /// Starts the look at the next file: for the target the job's letter
   /// chooses, with the reader's access (the head aside).
@@ -22,14 +23,14 @@ class SourceVetting final : public dos::SourceCheck {
   /// Recognises and checks the source; refuses it when its reading refuses
   /// it, or when a target of its letter cannot carry its header's fields
   /// (the size of a VOC target).
-  bool accepts(dos::CopySource& source) override;
+  bool accepts(console::LookedSource& source) override;
   /// For a copy that does not show its source (a program named by COMSPEC
-  /// copies): opens the source through the DOS files and looks at it the
-  /// same way. True when it is refused, so that nothing is to be copied;
-  /// a source accepted, or one that cannot be opened or read here, is left
+  /// copies): has the console open the source and show it here the same
+  /// way. True when it is refused, so that nothing is to be copied; a
+  /// source accepted, or one that cannot be opened or read there, is left
   /// to the copy, whose bytes are then read and checked as the copy has
   /// them.
-  bool refusesBeforeCopy(dos::DosFiles& files, const std::string& sourcePath);
+  bool refusesBeforeCopy(console::Console& console, const std::string& sourcePath);
 
   /// True once COPY has shown the source, for this file.
   bool looked() const { return looked_; }

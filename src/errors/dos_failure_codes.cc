@@ -79,9 +79,14 @@ int failureCodeFor(dos::DosFailure failure) {
   return everyStep != nullptr ? everyStep->code : kPathFileAccessError;
 }
 
+Failure dosFailureOf(DosError error, DosStep step, std::optional<std::string> fileName,
+                     std::string cause) {
+  return Failure(failureCodeFor({error, step}), std::move(fileName), std::move(cause));
+}
+
 void raiseDosFailure(DosError error, DosStep step, std::optional<std::string> fileName,
                      std::string cause) {
-  throw Failure(failureCodeFor({error, step}), std::move(fileName), std::move(cause));
+  throw dosFailureOf(error, step, std::move(fileName), std::move(cause));
 }
 
 namespace {
@@ -100,17 +105,17 @@ std::string hostReason(int hostErrno) {
   return startingLower(std::strerror(hostErrno));
 }
 
-void raiseDosFailure(dos::DosFailure failure, std::optional<std::string> fileName) {
+Failure dosFailureOf(dos::DosFailure failure, std::optional<std::string> fileName) {
   const int code = failureCodeFor(failure);
   std::string cause = hostReason(failure.hostErrno);
   // A reason in the code's own words says nothing more.
   if (cause == startingLower(std::string(meaningOf(code)))) cause.clear();
-  throw Failure(code, std::move(fileName), std::move(cause));
+  return Failure(code, std::move(fileName), std::move(cause));
 }
 
-void raiseFilesFailure(const dos::DosFiles& files, DosStep step,
-                       std::optional<std::string> fileName) {
-  raiseDosFailure({files.extendedError(), step, files.hostErrno()}, std::move(fileName));
+void raiseDosFailure(dos::DosFailure failure, std::optional<std::string> fileName) {
+  throw dosFailureOf(failure, std::move(fileName));
 }
+
 
 }  // namespace pelatone

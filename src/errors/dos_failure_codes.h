@@ -9,6 +9,7 @@
 
 #include "dos/files/dos_error.h"
 #include "dos/files/dos_files.h"
+#include "errors/failure.h"
 
 namespace pelatone {
 
@@ -38,10 +39,10 @@ int failureCodeFor(dos::DosFailure failure);
 /// the host's words, is the cause ("disk quota exceeded").
 [[noreturn]] void raiseDosFailure(dos::DosFailure failure,
                                   std::optional<std::string> fileName = std::nullopt);
-/// The same for the last failure of the files: its condition and the
-/// host's reason for it.
-[[noreturn]] void raiseFilesFailure(const dos::DosFiles& files, dos::DosStep step,
-                                    std::optional<std::string> fileName);
+/// The failures those raise, for a caller that raises them later.
+Failure dosFailureOf(dos::DosError error, dos::DosStep step, std::optional<std::string> fileName,
+                     std::string cause);
+Failure dosFailureOf(dos::DosFailure failure, std::optional<std::string> fileName);
 
 /// The host's words for an errno, starting in lower case; empty for 0.
 std::string hostReason(int hostErrno);

@@ -77,5 +77,7 @@ class Failure : public std::exception {
 [[noreturn]] inline void raise(int code, std::optional<std::string> fileName, std::string cause) {
   throw Failure(code, std::move(fileName), std::move(cause));
 }
+/// Raises a failure made before, by a step that could not raise it then.
+[[noreturn]] inline void raise(Failure failure) { throw std::move(failure); }
 
 }  // namespace pelatone

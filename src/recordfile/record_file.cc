@@ -104,6 +104,7 @@ void RecordFile::takeHandle(int handle, Access access, std::string_view path) {
 bool RecordFile::openFirstGranted(const dos::ResolvedName& name) {
   // The first of read-write, write-only and read-only that the system grants
   // stays in force; a file that may only be read fails at its first write.
+  dos::DosStatus refused;
   for (Access access : {Access::readWrite, Access::writeOnly, Access::readOnly}) {
     const dos::DosResult<int> result = files_.open(name, access);
     if (result.ok()) {
@@ -112,15 +113,17 @@ bool RecordFile::openFirstGranted(const dos::ResolvedName& name) {
       return true;
     }
     if (result.error == DosError::fileNotFound) return false;
+    refused = result.error;
     if (!isRefusedAccess(result.error)) break;
   }
-  raiseFilesFailure(files_, DosStep::opening, path_);
+  raiseDosFailure(refused.failure(DosStep::opening), path_);
 }
 
 void RecordFile::createEmpty(const dos::ResolvedName& name) {
   const dos::DosResult<int> created = files_.create(name);
-  if (!created.ok()) raiseFilesFailure(files_, DosStep::creating, path_);
-  if (files_.close(created.value) != DosError::none) raiseTransferFailure();
+  if (!created.ok()) raiseDosFailure(created.error.failure(DosStep::creating), path_);
+  if (const dos::DosStatus closed = files_.close(created.value); !closed.ok())
+    raiseTransferFailure(closed);
 }
 
 std::vector<FieldView> RecordFile::layOutFields(std::initializer_list<int> widths) {
@@ -170,7 +173,7 @@ void RecordFile::readRecord(std::int32_t n) {
   seekRecord(n);
   std::array<std::uint8_t, recordLength> incoming{};
   const dos::DosResult<std::size_t> result = files_.read(handle_, incoming);
-  if (!result.ok()) raiseTransferFailure();
+  if (!result.ok()) raiseTransferFailure(result.error);
   // A short last piece of the file, or a record past its end, reads as
   // zero bytes where the file has none.
   const std::size_t moved = std::min<std::size_t>(result.value, recordLength);
@@ -184,7 +187,7 @@ void RecordFile::readHead() {
   seekRecord(1);
   headAsRead_.fill(0);
   const dos::DosResult<std::size_t> result = files_.read(handle_, headAsRead_);
-  if (!result.ok()) raiseTransferFailure();
+  if (!result.ok()) raiseTransferFailure(result.error);
   // Zero bytes where the file has none, as for a record past the end.
   headLength_ = std::min(result.value, headBytes);
   std::fill(headAsRead_.begin() + static_cast<std::ptrdiff_t>(headLength_), headAsRead_.end(),
@@ -228,10 +231,11 @@ std::int64_t RecordFile::readAt(std::uint64_t offset, std::span<std::uint8_t> by
   if (!open_) raise(kBadFileNameOrNumber);
   if (offset > std::numeric_limits<std::uint32_t>::max()) return -1;
   flush();
-  if (files_.seek(handle_, static_cast<std::uint32_t>(offset)) != DosError::none)
-    raiseTransferFailure();
+  if (const dos::DosStatus sought = files_.seek(handle_, static_cast<std::uint32_t>(offset));
+      !sought.ok())
+    raiseTransferFailure(sought);
   const dos::DosResult<std::size_t> result = files_.read(handle_, bytes);
-  if (!result.ok()) raiseTransferFailure();
+  if (!result.ok()) raiseTransferFailure(result.error);
   return static_cast<std::int64_t>(std::min(result.value, bytes.size()));
 }
 
@@ -256,7 +260,9 @@ void RecordFile::writeRecord(std::int32_t n) {
   }
   flush();
   seekRecord(n);
-  if (!files_.write(handle_, std::span<const std::uint8_t>(buffer_)).ok()) raiseWriteFailure();
+  const dos::DosResult<std::size_t> written =
+      files_.write(handle_, std::span<const std::uint8_t>(buffer_));
+  if (!written.ok()) raiseWriteFailure(written.error);
 }
 
 void RecordFile::flush() {
@@ -271,26 +277,27 @@ void RecordFile::flush() {
   const std::size_t size = static_cast<std::size_t>(last - first + 1) * recordLength;
   const std::span<const std::uint8_t> records(head_.data() + recordOffset(first), size);
   // A write that stops in a record fails as that record's own write would.
-  if (!files_.write(handle_, records).ok()) raiseWriteFailure();
+  const dos::DosResult<std::size_t> written = files_.write(handle_, records);
+  if (!written.ok()) raiseWriteFailure(written.error);
 }
 
 void RecordFile::close() {
   if (!open_) return;
   flush();
-  if (release() != DosError::none) raiseTransferFailure();
+  if (const dos::DosStatus closed = release(); !closed.ok()) raiseTransferFailure(closed);
 }
 
 void RecordFile::seekRecord(std::int32_t n) {
-  if (files_.seek(handle_, recordOffset(n)) != DosError::none) raiseTransferFailure();
+  if (const dos::DosStatus sought = files_.seek(handle_, recordOffset(n)); !sought.ok())
+    raiseTransferFailure(sought);
 }
 
-void RecordFile::raiseTransferFailure() const {
-  raiseFilesFailure(files_, DosStep::transferring, path_);
+void RecordFile::raiseTransferFailure(const dos::DosStatus& failed) const {
+  raiseDosFailure(failed.failure(DosStep::transferring), path_);
 }
 
-void RecordFile::raiseWriteFailure() {
-  const dos::DosFailure failure{files_.extendedError(), DosStep::transferring,
-                                files_.hostErrno()};
+void RecordFile::raiseWriteFailure(const dos::DosStatus& failed) {
+  const dos::DosFailure failure = failed.failure(DosStep::transferring);
   // A full disk ends the file's use: it is closed before the failure is
   // raised. Any other refusal leaves it open.
   if (failure.error == DosError::diskFull) closeQuietly();
@@ -301,7 +308,7 @@ void RecordFile::closeQuietly() {
   if (open_) release();
 }
 
-DosError RecordFile::release() {
+dos::DosStatus RecordFile::release() {
   // The object is Closed whether or not the system closes the handle cleanly.
   const int handle = handle_;
   forget();

@@ -100,9 +100,6 @@ class RecordFile {
   void closeQuietly();
 
   bool isOpen() const { return open_; }
-  /// The DOS files the record file works through, for the bookkeeping of
-  /// the conversion's target beside it.
-  dos::DosFiles& files() const { return files_; }
   /// The name of the file open, or of the last one an open was tried on;
   /// its failures carry this name.
   const std::string& path() const { return path_; }
@@ -117,14 +114,15 @@ class RecordFile {
   /// Reads the first records once; written ones keep what was stored.
   void readHead();
   void takeHandle(int handle, dos::Access access, std::string_view path);
-  /// Raises for the read, write, seek or close that just failed.
-  [[noreturn]] void raiseTransferFailure() const;
-  /// Raises for the write that just stopped short, closing the file first
-  /// when the disk is full.
-  [[noreturn]] void raiseWriteFailure();
+  /// Raises for the read, write, seek or close that just failed, as it
+  /// gave its failure.
+  [[noreturn]] void raiseTransferFailure(const dos::DosStatus& failed) const;
+  /// Raises for the write that just stopped short, as it gave its failure,
+  /// closing the file first when the disk is full.
+  [[noreturn]] void raiseWriteFailure(const dos::DosStatus& failed);
   /// Drops the handle and the buffer and closes the handle, giving the
   /// close's condition; the object is Closed either way.
-  dos::DosError release();
+  dos::DosStatus release();
   /// Drops the handle and the buffer; the object is Closed.
   void forget();
 

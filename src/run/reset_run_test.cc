@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "convert/sound_formats.h"
+#include "convert/source_vetting.h"
 #include "run/program.h"
+#include "support/sound_files.h"
 #include "support/temp_dir.h"
 
 namespace pelatone {
@@ -34,20 +36,23 @@ TEST(ResetRun, LeavesNoValueOfAnyPartBehind) {
   s.typedOutputPattern = "*.voc";
   s.spelledTarget = "in.VOC";
   s.pathInConversion = "C:\\SND\\IN.WAV";
-  s.unfinished.path = "IN.VOC";
-  s.unfinished.inPlace = true;
-  s.unfinished.keptBytes = "RIFF";
-  s.unfinished.keptLength = 44;
   s.error = {53, "File not found", "Please enter a file that exists.", false, "IN.WAV",
              "no such file"};
   s.data.fill(0x20);
-  program.workingFile.open("WORK.DAT");
+  // A target in the middle of its conversion: the copy made, kept open by
+  // the working file, not yet under its name.
+  dir.write("IN.WAV", testing::wavFile(11025, 64));
+  const std::string targetPath = "IN.VOC";
+  SourceVetting vetting;
+  vetting.begin(FormatAccess{program.workingFile, program.console, s.job, targetPath});
+  ASSERT_FALSE(s.target.copy(program.console, program.workingFile, vetting, "IN.WAV", targetPath));
   machine.speaker.queue(1000, 600);
 
   // The sentinel: the values stand before the reset, the letter parsed.
   ASSERT_EQ(s.job.targetFormat, &vocFormat);
   ASSERT_EQ(s.error.errorCode, 53);
   ASSERT_TRUE(program.workingFile.isOpen());
+  ASSERT_FALSE(s.target.none());
 
   resetRun(program);
 
@@ -69,10 +74,8 @@ TEST(ResetRun, LeavesNoValueOfAnyPartBehind) {
   EXPECT_EQ(s.typedOutputPattern, "");
   EXPECT_EQ(s.spelledTarget, "");
   EXPECT_EQ(s.pathInConversion, "");
-  EXPECT_EQ(s.unfinished.path, "");
-  EXPECT_FALSE(s.unfinished.inPlace);
-  EXPECT_FALSE(s.unfinished.keptBytes.has_value());
-  EXPECT_EQ(s.unfinished.keptLength, 0u);
+  EXPECT_TRUE(s.target.none());
+  EXPECT_FALSE(dir.exists(targetPath));  // the unfinished copy went with it
   EXPECT_EQ(s.error.errorCode, 0);
   EXPECT_EQ(s.error.errorTypeText, "");
   EXPECT_EQ(s.error.solutionText, "");

@@ -83,18 +83,18 @@ void spellTarget(Program& p, const OutputPattern& typedOutput) {
   endProgram(kExitNormal);
 }
 
-// A conversion that the run leaves unfinished leaves no target behind that
-// is not a finished conversion.
-void abandonUnfinishedTarget(Program& p) {
-  if (p.state.unfinished.path.empty()) return;
-  abandonConversion(p.console, p.workingFile, p.state.unfinished);
+// Every way out of a conversion comes through here (the error trap, a
+// start-over, the end of the program, the last resort): the record file's
+// handle is given back, and a conversion the run leaves unfinished leaves
+// no target behind that is not a finished conversion.
+void leaveConversion(Program& p) {
+  abandonConversion(p.console, p.workingFile, p.state.target);
 }
 
 // Closes what is open and gives the host back what the program changed.
 int finish(Program& p, const ProgramEnd& end) {
   auto& m = p.machine;
-  p.workingFile.closeQuietly();
-  abandonUnfinishedTarget(p);
+  leaveConversion(p);
   p.console.stopTones();
   if (end.waitForKey && m.keyboard.isTerminal() && m.video.isTerminal()) {
     m.keyboard.discardTypeAhead();
@@ -134,7 +134,7 @@ int finish(Program& p, const ProgramEnd& end) {
 }  // namespace
 
 void lastResort(Program& p, int code, const char* place) {
-  p.workingFile.closeQuietly();
+  leaveConversion(p);
   lastResortReport(p.machine.video, code, place);
   p.console.noteError(code, errorWordsOf(code));
   throw ProgramEnd{kExitAfterError, true};
@@ -142,7 +142,7 @@ void lastResort(Program& p, int code, const char* place) {
 
 void resetRun(Program& p) {
   p.console.stopTones();
-  p.workingFile.closeQuietly();
+  leaveConversion(p);
   p.state = RunState{};
 }
 
@@ -164,7 +164,7 @@ bool convertMatches(Program& p) {
   if (s.foundName.empty()) raise(kFileNotFound, s.job.inputPattern);
   spellTarget(p, typedOutput);
 
-  ConversionContext context{console, p.workingFile, s.job, s.header, s.unfinished};
+  ConversionContext context{console, p.workingFile, s.job, s.header, s.target};
   do {
     s.sourcePath.assign(s.directoryPrefix).append(s.foundName);
     s.pathInConversion = s.sourcePath;
@@ -191,7 +191,7 @@ namespace {
 
 // The error trap: reports the failure and decides how the run goes on.
 AfterReport trap(Program& p, const Failure& failure) {
-  abandonUnfinishedTarget(p);  // before the report, which may end the program
+  leaveConversion(p);  // before the report, which may end the program
   p.state.error.errorCode = failure.code();
   p.state.error.fileName = failure.fileName();
   p.state.error.cause = failure.cause();

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "convert/conversion_job.h"
+#include "convert/conversion_target.h"
 #include "convert/header_fields.h"
 #include "dos/search/interrupts.h"
 #include "errors/error_state.h"
-#include "recordfile/unfinished_target.h"
 
 namespace pelatone {
 
@@ -32,7 +32,7 @@ struct RunState {
   std::string pathInConversion;
   /// The target of a conversion not yet finished, abandoned when the run
   /// fails or ends before it is.
-  UnfinishedTarget unfinished;
+  ConversionTarget target;
   ErrorState error;
   /// The program's data segment: the transfer area and the search text.
   dos::DataSegment data{};

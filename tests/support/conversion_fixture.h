@@ -59,7 +59,7 @@ struct ConversionFixture : ConsoleFixture {
   RecordFile workingFile{files};
   ConversionJob job;
   HeaderFields header;
-  UnfinishedTarget unfinished;
+  ConversionTarget unfinished;
   ConversionContext context{console, workingFile, job, header, unfinished};
 };
 

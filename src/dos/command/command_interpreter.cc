@@ -146,7 +146,7 @@ std::optional<std::size_t> CopySource::readAt(std::uint64_t offset,
     return std::nullopt;
   const DosResult<std::size_t> read = files_.read(handle_, bytes);
   if (!read.ok()) {
-    failure_ = files_.extendedError();
+    failure_ = read.error.condition;
     return std::nullopt;
   }
   return read.value;
@@ -167,9 +167,8 @@ CommandOutcome CommandInterpreter::run(std::string_view command, CopyTarget copi
   CommandOutcome outcome = runVerb(words_.front(), Words(words_).subspan(1), messages, copied,
                                    check);
   // A command that failed on a host call keeps the host's reason with it.
-  if (outcome.failure.error != DosError::none && files_.failures() != failuresBefore &&
-      outcome.failure.error == files_.extendedError())
-    outcome.failure.hostErrno = files_.hostErrno();
+  if (outcome.failure.error != DosError::none && files_.failures() != failuresBefore)
+    outcome.failure.hostErrno = files_.hostErrnoBehind(outcome.failure.error);
   return outcome;
 }
 
@@ -283,7 +282,7 @@ std::optional<CommandOutcome> CommandInterpreter::checkSource(int source, Messag
   // The first bytes in one read, before anything is made: a source the
   // check refuses costs no copy.
   const DosResult<std::size_t> read = files_.read(source, sourceHead_);
-  DosError failed = read.ok() ? DosError::none : files_.extendedError();
+  DosError failed = read.error.condition;
   bool accepted = true;
   if (failed == DosError::none) {
     CopySource shown(files_, source, std::span(sourceHead_).first(read.value));
@@ -306,7 +305,7 @@ CommandOutcome CommandInterpreter::copyContents(const CopyNames& names, Messages
                                                 CopyTarget copied, SourceCheck* check) {
   const DosResult<int> input = files_.open(names.source, Access::readOnly);
   if (!input.ok()) {
-    const DosError cause = files_.extendedError();
+    const DosError cause = input.error.condition;
     messages.noneCopied(sourceSeemsMissing(cause) ? "File not found - " : "Access denied - ",
                         names.sourceText);
     return sourceFailure(cause);
@@ -321,22 +320,20 @@ CommandOutcome CommandInterpreter::copyContents(const CopyNames& names, Messages
   Replacement replacement;
   const DosResult<int> output = files_.createReplacement(names.target, replacement);
   if (!output.ok()) {
-    const DosError cause = files_.extendedError();
+    const DosError cause = output.error.condition;
     files_.close(input.value);
     messages.noneCopied(creationMessage(cause));
     return known(cause);
   }
   // The source was opened just now: it is copied from its start.
-  DosError error = DosError::none;
   const std::uint64_t length = files_.lengthAtOpen(input.value);
-  if (files_.copy(input.value, output.value) != DosError::none) error = files_.extendedError();
+  DosError error = files_.copy(input.value, output.value).condition;
   files_.close(input.value);
   const bool keptOpen = error == DosError::none && copied == CopyTarget::keptOpen;
   if (!keptOpen) {
-    const DosError closing = files_.close(output.value);
-    if (error == DosError::none && closing != DosError::none) error = files_.extendedError();
-    if (error == DosError::none && files_.replace(replacement) != DosError::none)
-      error = files_.extendedError();
+    const DosError closing = files_.close(output.value).condition;
+    if (error == DosError::none) error = closing;
+    if (error == DosError::none) error = files_.replace(replacement).condition;
   }
   if (error != DosError::none) {
     // A half-written copy is no copy: it is removed, and the target keeps
@@ -430,13 +427,13 @@ CommandOutcome CommandInterpreter::copyByProgram(std::string_view command) {
   const std::string targetText(words_[2]);
   const ResolvedName source = files_.resolve(words_[1]);
   const ResolvedName target = files_.resolve(targetText, NameUse::newFile);
-  Replacement aside;
+  SetAside aside;
   if (target.fileExists) {
     // As for the built-in COPY: a symbolic link under the name keeps it.
     if (files_.isSymbolicLink(target)) return known(DosError::fileExists);
-    if (files_.setAside(target, aside) != DosError::none) {
-      CommandOutcome refused = known(files_.extendedError());
-      refused.failure.hostErrno = files_.hostErrno();
+    if (const DosStatus failed = files_.setAside(target, aside); !failed.ok()) {
+      CommandOutcome refused = known(failed.condition);
+      refused.failure.hostErrno = failed.hostErrno;
       return refused;
     }
   }
@@ -475,7 +472,7 @@ CommandOutcome CommandInterpreter::copyByProgram(std::string_view command) {
 // What the program left is taken away again: the old file goes back over
 // it, or, for a name that was free, what it made there is removed.
 CommandOutcome CommandInterpreter::programCopyRefused(const ResolvedName& made,
-                                                      Replacement& aside, bool oldFile,
+                                                      SetAside& aside, bool oldFile,
                                                       std::string cause) {
   if (!aside.empty()) {
     const std::string waiting = aside.hiddenPath;

@@ -48,7 +48,7 @@ struct CommandOutcome {
   /// For a copy that a host program made over an existing file: the old
   /// file, set aside under a hidden name until the conversion has finished
   /// (it is then removed) or is abandoned (it is then put back).
-  Replacement setAside;
+  SetAside setAside;
   /// For a copy a host program did not make: what it left under the name.
   std::string cause;
 };
@@ -139,7 +139,7 @@ class CommandInterpreter {
   // A COPY given to that program: the old file set aside before it, and
   // what it left under the name looked at after it.
   CommandOutcome copyByProgram(std::string_view command);
-  CommandOutcome programCopyRefused(const ResolvedName& made, Replacement& aside,
+  CommandOutcome programCopyRefused(const ResolvedName& made, SetAside& aside,
                                     bool oldFile, std::string cause);
 
   DosFiles& files_;

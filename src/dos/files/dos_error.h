@@ -68,4 +68,24 @@ struct DosFailure {
   bool operator==(const DosFailure&) const = default;
 };
 
+/// What a DOS call gives back: the error it reports, which is what the call
+/// compares as, and the condition behind it in full, with the host's errno,
+/// as the extended error tells them. They differ where DOS reports a
+/// sharing or lock violation as refused access.
+struct DosStatus {
+  DosError error = DosError::none;
+  DosError condition = DosError::none;
+  int hostErrno = 0;
+
+  constexpr DosStatus() = default;
+  /// A status of no host call: the condition is the error reported.
+  constexpr DosStatus(DosError reported) : error(reported), condition(reported) {}
+  constexpr DosStatus(DosError reported, DosError full, int errnoBehind)
+      : error(reported), condition(full), hostErrno(errnoBehind) {}
+  constexpr operator DosError() const { return error; }
+  constexpr bool ok() const { return error == DosError::none; }
+  /// The failure in full, in the step it happened in.
+  constexpr DosFailure failure(DosStep step) const { return {condition, step, hostErrno}; }
+};
+
 }  // namespace pelatone::dos

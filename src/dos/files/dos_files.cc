@@ -47,11 +47,11 @@ DosFiles::~DosFiles() {
   }
 }
 
-DosError DosFiles::fail(DosError condition, int hostErrno) {
+DosStatus DosFiles::fail(DosError condition, int hostErrno) {
   lastError_ = condition;
   lastHostErrno_ = hostErrno;
   ++failures_;
-  return reportedError(condition);
+  return DosStatus(reportedError(condition), condition, hostErrno);
 }
 
 DosFiles::OpenFile* DosFiles::find(int handle) {
@@ -66,7 +66,7 @@ DosResult<int> DosFiles::openHost(const ResolvedName& name, int flags, bool crea
     return {-1, fail(name.problem == NameProblem::unknownDrive ? DosError::unknownUnit
                                                                : DosError::pathNotFound)};
   if (creating)
-    if (const DosError refused = refuseUnlisted(name); refused != DosError::none)
+    if (const DosStatus refused = refuseUnlisted(name); refused != DosError::none)
       return {-1, refused};
   const std::optional<struct stat> before =
       creating ? directoryBeforeCreation(name) : std::nullopt;
@@ -85,12 +85,12 @@ DosResult<int> DosFiles::openHost(const ResolvedName& name, int flags, bool crea
   return {-1, fail(DosError::accessDenied)};
 }
 
-DosError DosFiles::refuseUnlisted(const ResolvedName& name) {
+DosStatus DosFiles::refuseUnlisted(const ResolvedName& name) {
   if (name.unlistedErrno == 0 || name.nameTaken) return DosError::none;
   return fail(dosErrorFor(name.unlistedErrno, HostOperation::search), name.unlistedErrno);
 }
 
-DosError DosFiles::failCreation(int hostErrno, const std::string& directory) {
+DosStatus DosFiles::failCreation(int hostErrno, const std::string& directory) {
   DosError condition = dosErrorFor(hostErrno, HostOperation::create);
   if (condition == DosError::fileNotFound && !isDirectory(host_, directory))
     condition = DosError::pathNotFound;
@@ -146,7 +146,7 @@ DosResult<int> DosFiles::create(const ResolvedName& name) {
   return openHost(name, O_RDWR | O_CREAT | O_NOFOLLOW | flags, true);
 }
 
-DosError DosFiles::close(int handle) {
+DosStatus DosFiles::close(int handle) {
   OpenFile* file = find(handle);
   if (!file) return fail(DosError::other);
   // An unnamed replacement lives on its descriptor until it takes its name.
@@ -158,7 +158,7 @@ DosError DosFiles::close(int handle) {
   return DosError::none;
 }
 
-DosError DosFiles::remove(const ResolvedName& name) {
+DosStatus DosFiles::remove(const ResolvedName& name) {
   lookedUp_.reset();
   if (name.problem != NameProblem::none)
     return fail(name.problem == NameProblem::unknownDrive ? DosError::unknownUnit
@@ -171,7 +171,7 @@ DosError DosFiles::remove(const ResolvedName& name) {
   return DosError::none;
 }
 
-DosError DosFiles::seek(int handle, std::uint32_t offset) {
+DosStatus DosFiles::seek(int handle, std::uint32_t offset) {
   OpenFile* file = find(handle);
   if (!file) return fail(DosError::other);
   file->position = offset;
@@ -217,7 +217,7 @@ DosResult<std::size_t> DosFiles::write(int handle, std::span<const std::uint8_t>
   return {done, DosError::none};
 }
 
-DosError DosFiles::copy(int sourceHandle, int targetHandle) {
+DosStatus DosFiles::copy(int sourceHandle, int targetHandle) {
   OpenFile* source = find(sourceHandle);
   OpenFile* target = find(targetHandle);
   if (!source || !target) return fail(DosError::other);

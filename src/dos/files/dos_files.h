@@ -73,17 +73,25 @@ enum class NameUse { existingFile, newFile };
 /// name or is removed: a file without a name in the name's directory,
 /// where the file system makes one, otherwise one under a hidden name
 /// beside it that says whose it is (".pelatone-", the process id, a count,
-/// the name).
+/// the name). DosFiles keeps the one record of it; its maker holds this
+/// token: which record, and which use of that record.
 struct Replacement {
-  std::string targetPath;  // host path of the name it takes
+  std::size_t index = 0;
+  unsigned generation = 0;  // 0: no replacement
+
+  bool empty() const { return generation == 0; }
+  bool operator==(const Replacement&) const = default;
+};
+
+/// An existing file moved out of the way, to a hidden name beside its own,
+/// until it is put back or removed.
+struct SetAside {
+  std::string targetPath;  // host path of its own name
   std::string directory;   // host path of its directory
-  std::string hiddenPath;  // host path of the hidden name; empty when unnamed
-  /// Set by a replace that failed once the file had the name: the name
-  /// holds it, unfinished, and whatever stood there is gone.
-  bool unfinishedUnderName = false;
+  std::string hiddenPath;  // host path of the hidden name it waits under
 
   bool empty() const { return targetPath.empty(); }
-  bool operator==(const Replacement&) const = default;
+  bool operator==(const SetAside&) const = default;
 };
 
 /// What a host entry is, from a stat that follows links.
@@ -97,7 +105,7 @@ struct EntryInfo {
 template <typename T>
 struct DosResult {
   T value{};
-  DosError error = DosError::none;
+  DosStatus error;
   /// The host's errno behind the error, where a host call failed.
   int hostErrno = 0;
   bool ok() const { return error == DosError::none; }
@@ -150,17 +158,26 @@ class DosFiles {
   /// step, over whatever stands there; on failure the file is removed.
   /// Either way it is then empty, unless the removal failed too, or the
   /// failure came once the file had the name (unfinishedUnderName).
-  DosError replace(Replacement& replacement);
+  DosStatus replace(Replacement& replacement);
   /// Removes the replacement; it is then empty, unless the removal failed.
-  DosError discard(Replacement& replacement);
+  DosStatus discard(Replacement& replacement);
+  /// The host path of the replacement's hidden name; empty when it has
+  /// none (unnamed) or is no replacement.
+  const std::string& hiddenPathOf(const Replacement& replacement) const;
+  /// True once a replace failed after the file had the name: the name
+  /// holds it, unfinished, and whatever stood there is gone.
+  bool unfinishedUnderName(const Replacement& replacement) const;
   /// Moves an existing file under the name out of the way, to a hidden
   /// name beside it (dos_files_set_aside.cc): `aside` then holds the name
   /// (targetPath) and where the file waits (hiddenPath). discard removes
   /// it for good; putBack gives it its name again.
-  DosError setAside(const ResolvedName& name, Replacement& aside);
+  DosStatus setAside(const ResolvedName& name, SetAside& aside);
   /// Moves a file set aside back under its name, over whatever stands
   /// there, in one step; `aside` is then empty.
-  DosError putBack(Replacement& aside);
+  DosStatus putBack(SetAside& aside);
+  /// Removes a file set aside for good; `aside` is then empty, unless the
+  /// removal failed.
+  DosStatus discard(SetAside& aside);
   /// A hidden file of a run that is gone, which clearing it could not
   /// remove: its host path and why.
   struct Unremoved {
@@ -171,11 +188,11 @@ class DosFiles {
   /// call (dos_files_leftovers.cc).
   std::vector<Unremoved> takeUnremovedLeftovers();
   /// INT 21h 3Eh.
-  DosError close(int handle);
+  DosStatus close(int handle);
   /// INT 21h 41h: removes the file.
-  DosError remove(const ResolvedName& name);
+  DosStatus remove(const ResolvedName& name);
   /// INT 21h 42h, AL=0: position from the start of the file.
-  DosError seek(int handle, std::uint32_t offset);
+  DosStatus seek(int handle, std::uint32_t offset);
   /// INT 21h 3Fh: reads at the position; gives the number of bytes moved.
   DosResult<std::size_t> read(int handle, std::span<std::uint8_t> bytes);
   /// INT 21h 40h: writes at the position; gives the number of bytes moved.
@@ -196,6 +213,11 @@ class DosFiles {
   /// The host's errno behind the last failure; 0 when it was no host
   /// call's (a name refused, a handle not open).
   int hostErrno() const { return lastHostErrno_; }
+  /// The host's errno behind the last failure when it failed with this
+  /// condition (a call's returned error), else 0.
+  int hostErrnoBehind(DosError condition) const {
+    return condition == lastError_ ? lastHostErrno_ : 0;
+  }
   /// How many calls have failed so far: a caller tells by it whether the
   /// extended error is that of a call it made.
   unsigned failures() const { return failures_; }
@@ -204,7 +226,7 @@ class DosFiles {
   /// its position; the source's size at its open says when the copy is
   /// complete. A failure (a full disk, a stop signal: stopRequested)
   /// leaves part of the data copied; its cause is the extended error.
-  DosError copy(int sourceHandle, int targetHandle);
+  DosStatus copy(int sourceHandle, int targetHandle);
   /// The length an open file had when it was opened (taken from the
   /// open's own stat, so it asks the host nothing); 0 for no open file.
   std::uint64_t lengthAtOpen(int handle);
@@ -283,15 +305,15 @@ class DosFiles {
   /// A new handle for a host file of the given length.
   int addHandle(int fd, std::uint64_t length);
   /// The condition of a failed host call that made or changed a name.
-  DosError failCreation(int hostErrno, const std::string& directory);
+  DosStatus failCreation(int hostErrno, const std::string& directory);
   /// A creation under a name whose directory could not be listed fails
   /// with the listing's condition: the name may be taken in another
   /// spelling. Gives none when the lookup was whole.
-  DosError refuseUnlisted(const ResolvedName& name);
+  DosStatus refuseUnlisted(const ResolvedName& name);
   // The steps of createReplacement before its record: the checks on the
   // name, then the file opened, unnamed (`hiddenPath` left empty) or under
   // a hidden name.
-  DosError refuseReplacing(const ResolvedName& name);
+  DosStatus refuseReplacing(const ResolvedName& name);
   DosResult<int> openReplacement(const ResolvedName& name, std::string& hiddenPath);
   /// Removes the hidden files beside targetPath, in its directory, that
   /// runs which are gone left while they replaced it.
@@ -304,7 +326,7 @@ class DosFiles {
   void noteCreation(const ResolvedName& name, const std::optional<struct stat>& before,
                     bool created);
   OpenFile* find(int handle);
-  DosError fail(DosError condition, int hostErrno = 0);
+  DosStatus fail(DosError condition, int hostErrno = 0);
 
   /// The stat of a directory made by the latest lookup of a name in it.
   struct DirectoryStat {
@@ -338,18 +360,34 @@ class DosFiles {
     int fd = -1;
     std::optional<struct stat> directoryBefore;
   };
-  /// A pending replacement under the host path of the name it takes; an
-  /// entry out of use waits, with its room, for the next replacement.
+  /// The one record of a replacement, from its creation until its maker
+  /// is done with it (held): the host paths of the name it takes, of its
+  /// directory and of its hidden name, and, while it has not taken the
+  /// name (inUse), what is pending. An entry no maker holds waits, with its
+  /// room, for the next replacement; its generation tells its uses apart.
   struct PendingEntry {
+    bool held = false;
+    unsigned generation = 0;
     bool inUse = false;
     std::string targetPath;
+    std::string directory;
+    std::string hiddenPath;
+    bool unfinishedUnderName = false;
     Pending pending;
   };
   /// DIR shows a pending replacement under the name it takes.
   std::vector<PendingEntry> replacements_;
   const PendingEntry* pendingFor(const std::string& targetPath) const;
-  DosError failUnfinished(Replacement& replacement, const Pending& pending, int hostErrno);
-  PendingEntry* pendingFor(const std::string& targetPath);
+  /// The record a token names; nothing for an empty or stale token.
+  const PendingEntry* recordOf(const Replacement& replacement) const;
+  PendingEntry* recordOf(const Replacement& replacement);
+  /// Keeps the record of a replacement just made in an entry no maker
+  /// holds (a new one when there is none), and gives `made` its token.
+  PendingEntry& keepRecord(const ResolvedName& name, Pending&& pending, Replacement& made);
+  /// The maker is done with the record: the entry waits for the next one.
+  void dropRecord(PendingEntry& record, Replacement& replacement);
+  DosStatus failUnfinished(PendingEntry& record, Replacement& replacement,
+                           const Pending& pending, int hostErrno);
   unsigned replacementsMade_ = 0;
   /// The name spellNewName spells: its DOS name without the blanks around
   /// it, the spelling's last component, and the host path its latest

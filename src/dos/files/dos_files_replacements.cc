@@ -54,11 +54,52 @@ const DosFiles::PendingEntry* DosFiles::pendingFor(const std::string& targetPath
   return nullptr;
 }
 
-DosFiles::PendingEntry* DosFiles::pendingFor(const std::string& targetPath) {
-  return const_cast<PendingEntry*>(std::as_const(*this).pendingFor(targetPath));
+const DosFiles::PendingEntry* DosFiles::recordOf(const Replacement& replacement) const {
+  if (replacement.empty() || replacement.index >= replacements_.size()) return nullptr;
+  const PendingEntry& record = replacements_[replacement.index];
+  return record.held && record.generation == replacement.generation ? &record : nullptr;
 }
 
-DosError DosFiles::refuseReplacing(const ResolvedName& name) {
+DosFiles::PendingEntry* DosFiles::recordOf(const Replacement& replacement) {
+  return const_cast<PendingEntry*>(std::as_const(*this).recordOf(replacement));
+}
+
+DosFiles::PendingEntry& DosFiles::keepRecord(const ResolvedName& name, Pending&& pending,
+                                             Replacement& made) {
+  const auto unused = std::find_if(replacements_.begin(), replacements_.end(),
+                                   [](const PendingEntry& e) { return !e.held; });
+  PendingEntry& record = unused != replacements_.end() ? *unused : replacements_.emplace_back();
+  record.held = true;
+  ++record.generation;
+  record.inUse = true;
+  record.targetPath = name.hostPath;
+  record.directory = name.hostDirectory;
+  record.hiddenPath = pending.hiddenPath;
+  record.unfinishedUnderName = false;
+  record.pending = std::move(pending);
+  made.index = static_cast<std::size_t>(&record - replacements_.data());
+  made.generation = record.generation;
+  return record;
+}
+
+void DosFiles::dropRecord(PendingEntry& record, Replacement& replacement) {
+  record.held = false;
+  record.inUse = false;
+  replacement = Replacement{};
+}
+
+const std::string& DosFiles::hiddenPathOf(const Replacement& replacement) const {
+  static const std::string none;
+  const PendingEntry* record = recordOf(replacement);
+  return record != nullptr ? record->hiddenPath : none;
+}
+
+bool DosFiles::unfinishedUnderName(const Replacement& replacement) const {
+  const PendingEntry* record = recordOf(replacement);
+  return record != nullptr && record->unfinishedUnderName;
+}
+
+DosStatus DosFiles::refuseReplacing(const ResolvedName& name) {
   if (name.problem != NameProblem::none)
     return fail(name.problem == NameProblem::unknownDrive ? DosError::unknownUnit
                                                           : DosError::pathNotFound);
@@ -105,7 +146,7 @@ DosResult<int> DosFiles::openReplacement(const ResolvedName& name, std::string& 
 
 DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement& made) {
   made = Replacement{};
-  if (const DosError refused = refuseReplacing(name); refused != DosError::none)
+  if (const DosStatus refused = refuseReplacing(name); refused != DosError::none)
     return {-1, refused};
   // Leftovers of killed runs go first: their count may be ours.
   if (name.fileExists) clearLeftovers(name.hostDirectory, name.hostPath);
@@ -117,32 +158,21 @@ DosResult<int> DosFiles::createReplacement(const ResolvedName& name, Replacement
   const int fd = opened.value;
   if (pending.hiddenPath.empty()) pending.fd = fd;  // unnamed
 
-  made.targetPath = name.hostPath;
-  made.directory = name.hostDirectory;
-  made.hiddenPath = pending.hiddenPath;
-  // Kept under the name it takes, in an entry out of use when there is one.
-  PendingEntry* entry = pendingFor(name.hostPath);
-  if (!entry) {
-    const auto unused = std::find_if(replacements_.begin(), replacements_.end(),
-                                     [](const PendingEntry& e) { return !e.inUse; });
-    entry = unused != replacements_.end() ? &*unused : &replacements_.emplace_back();
-    entry->inUse = true;
-    entry->targetPath = name.hostPath;
-  }
-  entry->pending = std::move(pending);
+  const PendingEntry& record = keepRecord(name, std::move(pending), made);
   // Made new: a regular file of no bytes, nothing to ask.
   const int handle = addHandle(fd, 0);
-  find(handle)->unnamed = entry->pending.fd >= 0;
+  find(handle)->unnamed = record.pending.fd >= 0;
   return {handle, DosError::none};
 }
 
-DosError DosFiles::replace(Replacement& replacement) {
-  PendingEntry* found = pendingFor(replacement.targetPath);
-  if (!found) return fail(DosError::other);
-  Pending pending = std::move(found->pending);
-  found->inUse = false;
+DosStatus DosFiles::replace(Replacement& replacement) {
+  PendingEntry* found = recordOf(replacement);
+  if (!found || !found->inUse) return fail(DosError::other);
+  PendingEntry& record = *found;
+  Pending pending = std::move(record.pending);
+  record.inUse = false;
   lookedUp_.reset();
-  const char* target = replacement.targetPath.c_str();
+  const char* target = record.targetPath.c_str();
   int moved = 0;
   if (pending.fd >= 0) {
     // The unnamed file gets the name, which must still be free.
@@ -150,8 +180,8 @@ DosError DosFiles::replace(Replacement& replacement) {
     if (moved != 0 && errno == EEXIST) {
       // Something took the name since the lookup (another run onto the
       // same output): the finished file goes over it by a hidden name.
-      pending.hiddenPath = childPath(replacement.directory,
-                                     hiddenName(++replacementsMade_, replacement.targetPath));
+      pending.hiddenPath =
+          childPath(record.directory, hiddenName(++replacementsMade_, record.targetPath));
       moved = linkUnnamed(host_, pending.fd, pending.hiddenPath.c_str());
       if (moved == 0) moved = host_.rename(pending.hiddenPath.c_str(), target);
       else pending.hiddenPath.clear();
@@ -165,61 +195,65 @@ DosError DosFiles::replace(Replacement& replacement) {
   // back at the close), so what took the name is no finished file.
   int closeErrno = 0;
   if (pending.fd >= 0 && host_.close(pending.fd) != 0) closeErrno = errno;
-  if (moved == 0 && closeErrno != 0) return failUnfinished(replacement, pending, closeErrno);
+  if (moved == 0 && closeErrno != 0)
+    return failUnfinished(record, replacement, pending, closeErrno);
   if (moved != 0) {
-    const DosError condition = failCreation(hostErrno, replacement.directory);
-    listings_.forget(replacement.directory);
+    const DosStatus condition = failCreation(hostErrno, record.directory);
+    listings_.forget(record.directory);
     if (pending.hiddenPath.empty() || host_.unlink(pending.hiddenPath.c_str()) == 0)
-      replacement = Replacement{};
+      dropRecord(record, replacement);
     else
-      replacement.hiddenPath = pending.hiddenPath;
+      record.hiddenPath = pending.hiddenPath;
     return condition;
   }
   // The kept listing takes the new name when nothing else changed the
   // directory since the lookup before the creation.
   struct stat after {};
-  if (pending.directoryBefore && host_.stat(replacement.directory.c_str(), &after) == 0)
-    listings_.noteCreated(replacement.directory, lastHostComponent(replacement.targetPath),
+  if (pending.directoryBefore && host_.stat(record.directory.c_str(), &after) == 0)
+    listings_.noteCreated(record.directory, lastHostComponent(record.targetPath),
                           *pending.directoryBefore, after);
   else
-    listings_.forget(replacement.directory);
-  replacement = Replacement{};
+    listings_.forget(record.directory);
+  dropRecord(record, replacement);
   return DosError::none;
 }
 
 // A name that the link made is removed again. A file that stood under the
 // name (one made since the lookup, replaced by a hidden name) is gone: the
 // replacement says so, and that the name holds the unfinished file.
-DosError DosFiles::failUnfinished(Replacement& replacement, const Pending& pending,
-                                  int hostErrno) {
-  listings_.forget(replacement.directory);
+DosStatus DosFiles::failUnfinished(PendingEntry& record, Replacement& replacement,
+                                   const Pending& pending, int hostErrno) {
+  listings_.forget(record.directory);
   const bool overAFile = !pending.hiddenPath.empty();
-  const DosError condition = fail(dosErrorFor(hostErrno, HostOperation::transfer), hostErrno);
-  if (!overAFile && host_.unlink(replacement.targetPath.c_str()) == 0) {
-    replacement = Replacement{};
+  const DosStatus condition = fail(dosErrorFor(hostErrno, HostOperation::transfer), hostErrno);
+  if (!overAFile && host_.unlink(record.targetPath.c_str()) == 0) {
+    dropRecord(record, replacement);
     return condition;
   }
-  replacement.hiddenPath.clear();
-  replacement.unfinishedUnderName = true;
+  record.hiddenPath.clear();
+  record.unfinishedUnderName = true;
   return condition;
 }
 
-DosError DosFiles::discard(Replacement& replacement) {
-  if (replacement.empty()) return DosError::none;
-  if (PendingEntry* found = pendingFor(replacement.targetPath)) {
-    // An unnamed file goes with its descriptor.
-    if (found->pending.fd >= 0) host_.close(found->pending.fd);
-    found->inUse = false;
-  }
-  lookedUp_.reset();
-  if (replacement.hiddenPath.empty()) {
+DosStatus DosFiles::discard(Replacement& replacement) {
+  PendingEntry* found = recordOf(replacement);
+  if (!found) {
     replacement = Replacement{};
     return DosError::none;
   }
-  listings_.forget(replacement.directory);
-  if (host_.unlink(replacement.hiddenPath.c_str()) != 0)
+  PendingEntry& record = *found;
+  // An unnamed file goes with its descriptor.
+  if (record.inUse && record.pending.fd >= 0) host_.close(record.pending.fd);
+  record.inUse = false;
+  lookedUp_.reset();
+  if (record.hiddenPath.empty()) {
+    dropRecord(record, replacement);
+    return DosError::none;
+  }
+  listings_.forget(record.directory);
+  if (host_.unlink(record.hiddenPath.c_str()) != 0)
     return fail(dosErrorFor(errno, HostOperation::open), errno);
-  replacement = Replacement{};
+  dropRecord(record, replacement);
   return DosError::none;
 }
 

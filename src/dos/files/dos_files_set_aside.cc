@@ -19,8 +19,8 @@ constexpr int kHiddenNameTries = 16;
 
 }  // namespace
 
-DosError DosFiles::setAside(const ResolvedName& name, Replacement& aside) {
-  aside = Replacement{};
+DosStatus DosFiles::setAside(const ResolvedName& name, SetAside& aside) {
+  aside = SetAside{};
   clearLeftovers(name.hostDirectory, name.hostPath);
   lookedUp_.reset();
   listings_.forget(name.hostDirectory);
@@ -42,13 +42,23 @@ DosError DosFiles::setAside(const ResolvedName& name, Replacement& aside) {
   }
 }
 
-DosError DosFiles::putBack(Replacement& aside) {
+DosStatus DosFiles::putBack(SetAside& aside) {
   if (aside.empty()) return DosError::none;
   lookedUp_.reset();
   listings_.forget(aside.directory);
   if (host_.rename(aside.hiddenPath.c_str(), aside.targetPath.c_str()) != 0)
     return failCreation(errno, aside.directory);
-  aside = Replacement{};
+  aside = SetAside{};
+  return DosError::none;
+}
+
+DosStatus DosFiles::discard(SetAside& aside) {
+  if (aside.empty()) return DosError::none;
+  lookedUp_.reset();
+  listings_.forget(aside.directory);
+  if (host_.unlink(aside.hiddenPath.c_str()) != 0)
+    return fail(dosErrorFor(errno, HostOperation::open), errno);
+  aside = SetAside{};
   return DosError::none;
 }
 

@@ -531,7 +531,7 @@ TEST_F(DosFilesTest, AnUnnamedCopyTakesItsNameByItsDescriptorOrThroughProc) {
     const DosResult<int> handle = files_.createReplacement(files_.resolve("made.voc"), replacement);
     ASSERT_TRUE(handle.ok());
     // Sentinel: the copy is unnamed, so its naming is what is tried here.
-    ASSERT_TRUE(replacement.hiddenPath.empty());
+    ASSERT_TRUE(files_.hiddenPathOf(replacement).empty());
     files_.write(handle.value, bytes("made"));
     ASSERT_EQ(files_.close(handle.value), DosError::none);
     EXPECT_EQ(files_.replace(replacement) == DosError::none, c.named);
