@@ -191,15 +191,23 @@ struct CommandInterpreter::CopyNames {
 
 CommandOutcome CommandInterpreter::copyFiles(Words arguments, Messages& messages,
                                              CopyTarget copied, SourceCheck* check) {
-  if (std::optional<CommandOutcome> refused = refuseArguments(arguments, messages))
+  std::optional<CopyNames> names;
+  if (std::optional<CommandOutcome> refused = refuseCopy(arguments, messages, names))
     return *refused;
+  return copyContents(*names, messages, copied, check);
+}
+
+std::optional<CommandOutcome> CommandInterpreter::refuseCopy(Words arguments,
+                                                             Messages& messages,
+                                                             std::optional<CopyNames>& names) {
+  if (std::optional<CommandOutcome> refused = refuseArguments(arguments, messages))
+    return refused;
   // Both names are checked before anything is opened or created; the
   // target names the file the copy creates.
-  const CopyNames names{arguments[0], arguments[1], files_.resolve(arguments[0]),
-                        files_.resolve(arguments[1], NameUse::newFile)};
-  if (std::optional<CommandOutcome> refused = refuseNames(names, messages)) return *refused;
-  if (std::optional<CommandOutcome> refused = refuseTarget(names, messages)) return *refused;
-  return copyContents(names, messages, copied, check);
+  names.emplace(CopyNames{arguments[0], arguments[1], files_.resolve(arguments[0]),
+                          files_.resolve(arguments[1], NameUse::newFile)});
+  if (std::optional<CommandOutcome> refused = refuseNames(*names, messages)) return refused;
+  return refuseTarget(*names, messages);
 }
 
 std::optional<CommandOutcome> CommandInterpreter::refuseArguments(Words arguments,
@@ -416,13 +424,10 @@ CommandOutcome CommandInterpreter::copyByProgram(std::string_view command) {
   // converted in place without a copy.
   {
     Messages messages(video_, discardMessages);
-    const Words arguments = Words(words_).subspan(1);
-    if (std::optional<CommandOutcome> refused = refuseArguments(arguments, messages))
+    std::optional<CopyNames> names;
+    if (std::optional<CommandOutcome> refused =
+            refuseCopy(Words(words_).subspan(1), messages, names))
       return *refused;
-    const CopyNames names{arguments[0], arguments[1], files_.resolve(arguments[0]),
-                          files_.resolve(arguments[1], NameUse::newFile)};
-    if (std::optional<CommandOutcome> refused = refuseNames(names, messages)) return *refused;
-    if (std::optional<CommandOutcome> refused = refuseTarget(names, messages)) return *refused;
   }
   const std::string targetText(words_[2]);
   const ResolvedName source = files_.resolve(words_[1]);

@@ -125,6 +125,10 @@ class CommandInterpreter {
   // The steps of COPY: each refusal gives its outcome, nothing when the
   // names pass; then the copy itself.
   struct CopyNames;
+  /// All of them, in their order; `names` gets the names once the
+  /// arguments pass.
+  std::optional<CommandOutcome> refuseCopy(Words arguments, Messages& messages,
+                                           std::optional<CopyNames>& names);
   std::optional<CommandOutcome> refuseArguments(Words arguments, Messages& messages);
   std::optional<CommandOutcome> refuseNames(const CopyNames& names, Messages& messages);
   std::optional<CommandOutcome> refuseTarget(const CopyNames& names, Messages& messages);
