@@ -17,7 +17,8 @@ namespace pelatone {
 class SourceVetting final : public console::SourceLook {
  public:
   /// Starts the look at the next file: for the target the job's letter
-  /// chooses, with the reader's access (the head aside).
+  /// chooses, with the reader's access (the head aside), which it keeps a
+  /// pointer to: the access must outlive the look.
   void begin(const FormatAccess& access);
 
   /// Recognises and checks the source; refuses it when its reading refuses

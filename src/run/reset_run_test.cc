@@ -44,7 +44,8 @@ TEST(ResetRun, LeavesNoValueOfAnyPartBehind) {
   dir.write("IN.WAV", testing::wavFile(11025, 64));
   const std::string targetPath = "IN.VOC";
   SourceVetting vetting;
-  vetting.begin(FormatAccess{program.workingFile, program.console, s.job, targetPath});
+  const FormatAccess access{program.workingFile, program.console, s.job, targetPath};
+  vetting.begin(access);  // which it keeps for the look
   ASSERT_FALSE(s.target.copy(program.console, program.workingFile, vetting, "IN.WAV", targetPath));
   machine.speaker.queue(1000, 600);
 
