@@ -212,9 +212,15 @@ SearchStep DirectorySearch::findFirst(std::string_view pattern) {
   return stepAt(searches_.back(), 0);
 }
 
-SearchStep DirectorySearch::findNext(std::uint32_t searchId, std::uint32_t index) const {
-  for (const Search& search : searches_)
-    if (search.id == searchId) return stepAt(search, index);
+SearchStep DirectorySearch::findNext(std::uint32_t searchId, std::uint32_t index) {
+  for (Search& search : searches_) {
+    if (search.id != searchId) continue;
+    SearchStep step = stepAt(search, index);
+    // A search that has run out holds nothing more worth its memory, which
+    // a search over a large folder would keep to the end of the run.
+    if (step.status != SearchStatus::found) std::vector<FoundFile>().swap(search.matches);
+    return step;
+  }
   return SearchStep{};
 }
 

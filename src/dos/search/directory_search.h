@@ -55,8 +55,9 @@ class DirectorySearch {
   /// failure gives diskFailed and the critical error; an entry that cannot
   /// be looked at gives entryFailed and its condition.
   SearchStep findFirst(std::string_view pattern);
-  /// Continues a search that findFirst started.
-  SearchStep findNext(std::uint32_t searchId, std::uint32_t index) const;
+  /// Continues a search that findFirst started. A step past its last match
+  /// ends it: its matches are let go, and every later step finds no more.
+  SearchStep findNext(std::uint32_t searchId, std::uint32_t index);
 
  private:
   struct Search {
