@@ -58,12 +58,12 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Section)" = sound ] || fail "Section is '$(field Section)', not sound"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
-# dpkg-shlibdeps names the C and C++ runtime libraries with a lowest version.
+# dpkg-shlibdeps names the C library with a lowest version; the C++ runtime
+# is linked into the program, so no package of it is needed.
 depends=$(field Depends)
-for library in libc6 libstdc++6; do
-  [[ ", $depends" == *", $library (>= "* ]] ||
-    fail "Depends '$depends' does not name $library with a version"
-done
+[[ ", $depends" == *", libc6 (>= "* ]] ||
+  fail "Depends '$depends' does not name libc6 with a version"
+[[ $depends != *libstdc++* ]] || fail "Depends '$depends' names the C++ runtime"
 # ALSA's library is loaded at run time for the chime, never linked.
 [ "$(field Recommends)" = libasound2 ] || fail "Recommends is '$(field Recommends)', not libasound2"
 [[ $depends != *libasound* ]] || fail "Depends '$depends' names ALSA's library"
