@@ -59,11 +59,10 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 # dpkg-shlibdeps names the C library with a lowest version; the C++ runtime
-# is linked into the program, so no package of it is needed.
+# is checked once the program is unpacked, by what it needs.
 depends=$(field Depends)
 [[ ", $depends" == *", libc6 (>= "* ]] ||
   fail "Depends '$depends' does not name libc6 with a version"
-[[ $depends != *libstdc++* ]] || fail "Depends '$depends' names the C++ runtime"
 # ALSA's library is loaded at run time for the chime, never linked.
 [ "$(field Recommends)" = libasound2 ] || fail "Recommends is '$(field Recommends)', not libasound2"
 [[ $depends != *libasound* ]] || fail "Depends '$depends' names ALSA's library"
@@ -85,6 +84,14 @@ owners=$(awk '{print $2}' <<<"$contents" | sort -u)
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 program="$root/usr/bin/pelatone"
+# A plain build links the C++ runtime in, so no package of it is needed; a
+# sanitizer build keeps it shared, and then it must be named.
+if readelf -d "$program" | grep -q 'NEEDED.*libstdc++'; then
+  [[ ", $depends" == *", libstdc++6 (>= "* ]] ||
+    fail "Depends '$depends' does not name libstdc++6, which the program needs"
+else
+  [[ $depends != *libstdc++* ]] || fail "Depends '$depends' names the C++ runtime, linked in"
+fi
 page="$root/usr/share/man/man1/pelatone.1.gz"
 
 sections=$(readelf -S --wide "$program")
