@@ -68,7 +68,7 @@ void readHeaderless(const FormatAccess& access, HeaderFields& header) {
 
 }  // namespace
 
-const SoundFormat headerlessFormat{nullptr, "Raw Sound Data", 0,      refusalOfContainer,
+const SoundFormat headerlessFormat{nullptr, "Raw Sound Data", 0, "", refusalOfContainer,
                                    readHeaderless, nullptr, nullptr};
 
 }  // namespace pelatone

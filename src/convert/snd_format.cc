@@ -67,7 +67,7 @@ void writeSndHeader(const FormatAccess& access, const HeaderFields& header) {
 
 }  // namespace
 
-const SoundFormat sndFormat{"SOUN",  "DSound SND Format", 'S', refuseSnd, readSndHeader,
-                            nullptr, writeSndHeader};
+const SoundFormat sndFormat{"SOUN",        "DSound SND Format", 'S', ".SND", refuseSnd,
+                            readSndHeader, nullptr,             writeSndHeader};
 
 }  // namespace pelatone

@@ -39,6 +39,9 @@ struct SoundFormat {
   /// The target letter in upper case; its lower case chooses the format too.
   /// 0 for a format that is never a target.
   char letter;
+  /// The extension its files are named with (".WAV"); empty for a format
+  /// that is never a target.
+  const char* extension;
   /// The refusal of a source of the format that the program cannot
   /// convert, with the check that failed; none when it can. Looks at the
   /// source's first bytes only, and for a VOC at the heads of its blocks.

@@ -146,7 +146,7 @@ void writeVocHeader(const FormatAccess& access, const HeaderFields& header) {
 
 }  // namespace
 
-const SoundFormat vocFormat{"Crea",          "Creative Labs VOC", 'V', refuseVoc, readVocHeader,
-                            refuseVocTarget, writeVocHeader};
+const SoundFormat vocFormat{"Crea",          "Creative Labs VOC", 'V', ".VOC", refuseVoc,
+                            readVocHeader,   refuseVocTarget,     writeVocHeader};
 
 }  // namespace pelatone

@@ -124,7 +124,7 @@ void writeWavHeader(const FormatAccess& access, const HeaderFields& header) {
 
 }  // namespace
 
-const SoundFormat wavFormat{"RIFF",        "MicroSoft WAV", 'W', refuseWav, readWavHeader,
+const SoundFormat wavFormat{"RIFF",        "MicroSoft WAV", 'W', ".WAV", refuseWav, readWavHeader,
                             nullptr,       writeWavHeader};
 
 }  // namespace pelatone

@@ -47,15 +47,9 @@ std::string unseenLongNames(const std::string& pattern, const dos::DosFiles& fil
          console::shellQuoted(unseen.names.front()) + " " + console::shellQuoted(link);
 }
 
-// The extension of the target format's files; none for a letter that
-// chooses no format.
+// The extension of the target format's files; none when no format is chosen.
 std::string_view extensionOf(const SoundFormat* format) {
-  switch (format ? format->letter : 0) {
-    case 'W': return ".WAV";
-    case 'V': return ".VOC";
-    case 'S': return ".SND";
-    default: return "";
-  }
+  return format != nullptr ? format->extension : "";
 }
 
 // A name that is a folder where a file is wanted, with the form that names
@@ -138,7 +132,8 @@ std::string causeOfName(const ErrorState& error, const dos::DosFiles& files,
   // A source that is a folder is not found; a target that is one cannot
   // be written.
   if (error.errorCode == kFileNotFound) {
-    if (std::string folder = folderCause(name, files, ".WAV"); !folder.empty()) return folder;
+    if (std::string folder = folderCause(name, files, wavFormat.extension); !folder.empty())
+      return folder;
     return unseenLongNames(name, files, "names longer than 8.3 are not seen: ");
   }
   if (error.errorCode == kPathFileAccessError)
